@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <utility>
 
 namespace ovrin {
@@ -192,8 +191,6 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::checked(const QList<Re
             leftOut->append(entry);
     };
     for (const RecentFile& entry : entries) {
-        if (kept.size() == maxRecentFiles)
-            break;
         if (!entry.bookmarkData) {
             leave(entry);
             continue;
@@ -244,6 +241,25 @@ void insertByDate(QList<RecentFilesManager::RecentFile>& files, const RecentFile
     files.insert(older - files.cbegin(), entry);
 }
 
+// The id by which the stored list tells the entry from the others (storedForm).
+QString storedId(const RecentFilesManager::RecentFile& entry)
+{
+    return json::uuidText(entry.id);
+}
+
+// Takes out of `files` the entries `which` names, noting them in `removed`: the list's bound is no
+// removal, and only what is taken out here removes an entry that another Ovrin's list holds.
+template <class Which>
+void takeOut(QList<RecentFilesManager::RecentFile>& files, QSet<QString>& removed, Which which)
+{
+    files.removeIf([&](const RecentFilesManager::RecentFile& file) {
+        if (!which(file))
+            return false;
+        removed.insert(storedId(file));
+        return true;
+    });
+}
+
 // What a bookmark of `url` is until the upkeep makes it: the path as given, when it is absolute.
 std::optional<QByteArray> pathAsGiven(const QUrl& url)
 {
@@ -260,6 +276,7 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
 {
     // The stored list newest first, then each change in turn, as written: an entry left out only
     // at the end, so that a change asked for before its file moved still finds its entry.
+    Upkept result;
     QList<RecentFile> files = stored;
     std::stable_sort(files.begin(), files.end(), [](const RecentFile& a, const RecentFile& b) {
         return a.lastOpenedDate > b.lastOpenedDate;
@@ -269,7 +286,7 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
         case Change::Kind::add: {
             RecentFile entry = *change.entry;
             QUuid id;
-            files.removeIf([&](const RecentFile& file) {
+            takeOut(files, result.removed, [&](const RecentFile& file) {
                 if (!FileAccess::sameFile(fileOf(file), entry.url))
                     return false;
                 if (id.isNull())
@@ -292,7 +309,7 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             break;
         }
         case Change::Kind::remove:
-            files.removeIf([&](const RecentFile& file) { return FileAccess::sameFile(fileOf(file), change.url); });
+            takeOut(files, result.removed, [&](const RecentFile& file) { return FileAccess::sameFile(fileOf(file), change.url); });
             break;
         case Change::Kind::rename: {
             // However the entry spells the path it was reached by.
@@ -304,7 +321,9 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
                 if (!moved && FileAccess::standardized(file.url) == old) {
                     moved = file;
                     at = kept.size();
-                } else if (!FileAccess::sameFile(fileOf(file), change.to)) {
+                } else if (FileAccess::sameFile(fileOf(file), change.to)) {
+                    result.removed.insert(storedId(file));
+                } else {
                     kept.append(file);
                 }
             }
@@ -334,18 +353,27 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             break;
         }
     }
-    Upkept result;
+    // What the check leaves out, its file gone, is removed; what the bound cuts off is not.
     result.files = check(files, &result.leftOut);
+    QSet<QString> checkedIds;
+    for (const RecentFile& file : std::as_const(result.files))
+        checkedIds.insert(storedId(file));
+    for (const RecentFile& file : std::as_const(files))
+        if (!checkedIds.contains(storedId(file)))
+            result.removed.insert(storedId(file));
+    if (result.files.size() > maxRecentFiles)
+        result.files.resize(maxRecentFiles);
     return result;
 }
 
-QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFile> files, const Change& change)
+QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFile> files, const Change& change,
+                                                                  QSet<QString>& removed)
 {
     switch (change.kind) {
     case Change::Kind::add: {
         RecentFile entry = *change.entry;
         entry.bookmarkData = pathAsGiven(entry.url);
-        files.removeIf([&](const RecentFile& file) {
+        takeOut(files, removed, [&](const RecentFile& file) {
             if (file.url != entry.url)
                 return false;
             // Made by the upkeep of an earlier change: what this one's will make too.
@@ -358,10 +386,10 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFi
         break;
     }
     case Change::Kind::remove:
-        files.removeIf([&](const RecentFile& file) { return file.url == change.url; });
+        takeOut(files, removed, [&](const RecentFile& file) { return file.url == change.url; });
         break;
     case Change::Kind::rename: {
-        files.removeIf([&](const RecentFile& file) { return file.url == change.to; });
+        takeOut(files, removed, [&](const RecentFile& file) { return file.url == change.to; });
         const auto renamed =
             std::find_if(files.begin(), files.end(), [&](const RecentFile& file) { return file.url == change.url; });
         if (renamed != files.end()) {
@@ -385,6 +413,14 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFi
     case Change::Kind::check:
         break;
     }
+    return files;
+}
+
+QList<RecentFilesManager::RecentFile> RecentFilesManager::appliedAll(QList<RecentFile> files, const QList<Change>& changes,
+                                                                     QSet<QString>& removed)
+{
+    for (const Change& change : changes)
+        files = applied(std::move(files), change, removed);
     return files;
 }
 
@@ -472,7 +508,8 @@ void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
 
 void RecentFilesManager::ask(Change change)
 {
-    show(applied(m_recentFiles, change));
+    QSet<QString> removed;
+    show(applied(m_recentFiles, change, removed));
     m_upkeep.ask(std::move(change));
 }
 
@@ -480,12 +517,13 @@ void RecentFilesManager::upkeepDone(Upkept result, const QList<Change>& taken)
 {
     // A check alone writes nothing back: a disk away for a while brings its entries back.
     if (std::any_of(taken.cbegin(), taken.cend(), [](const Change& change) { return change.kind != Change::Kind::check; }))
-        store(result.files, result.from);
+        store(result.files, result.removed, result.from);
     m_leftOut = result.leftOut + m_leftOut;
     m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
     // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
     const QList<Change>& meanwhile = m_upkeep.pending();
-    show(std::accumulate(meanwhile.cbegin(), meanwhile.cend(), result.files, applied));
+    QSet<QString> removed;
+    show(appliedAll(result.files, meanwhile, removed));
 }
 
 void RecentFilesManager::applicationWillTerminate()
@@ -499,7 +537,9 @@ void RecentFilesManager::applicationWillTerminate()
     const QList<Change>& pending = m_upkeep.pending();
     if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))
         return;
-    store(std::accumulate(pending.cbegin(), pending.cend(), storedList(), applied));
+    QSet<QString> removed;
+    const QList<RecentFile> files = appliedAll(storedList(), pending, removed);
+    store(files, removed);
 }
 
 QCoro::Task<> RecentFilesManager::settled()
@@ -507,16 +547,18 @@ QCoro::Task<> RecentFilesManager::settled()
     return m_upkeep.settled();
 }
 
-void RecentFilesManager::store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from)
+void RecentFilesManager::store(const QList<RecentFile>& files, const QSet<QString>& removed,
+                               const std::optional<std::optional<QByteArray>>& from)
 {
     Defaults& defaults = Defaults::shared();
     const std::optional<QByteArray> now = defaults.dataValue(key());
     QByteArray bytes = encode(files);
     if (from && *from != now)
-        bytes = Defaults::mergedList(from->has_value() ? QVariant(**from) : QVariant(), bytes, now ? QVariant(*now) : QVariant(), storedForm())
+        bytes = Defaults::mergedList(from->has_value() ? QVariant(**from) : QVariant(), bytes, now ? QVariant(*now) : QVariant(),
+                                     storedForm(), removed)
                     .toByteArray();
     if (now != bytes)
-        defaults.setList(key(), bytes, storedForm());
+        defaults.setList(key(), bytes, storedForm(), removed);
 }
 
 void RecentFilesManager::show(const QList<RecentFile>& files)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -97,7 +98,7 @@ public:
     void applicationWillTerminate();
 
     // The entries as their files are now: those whose bookmark or file is gone are left out
-    // (into `leftOut`, where given), the ten first kept. An entry keeps its URL while that still
+    // (into `leftOut`, where given); every other is kept, bound to no number. An entry keeps its URL while that still
     // names the bookmarked file, else it takes the bookmark's; it keeps its id, one without a
     // usable id gets the id of its file. Looks at every entry's file: never on the GUI thread.
     static QList<RecentFile> checked(const QList<RecentFile>& entries, QList<RecentFile>* leftOut = nullptr);
@@ -137,21 +138,27 @@ private:
     struct Upkept {
         QList<RecentFile> files;
         QList<RecentFile> leftOut;
+        // The ids (as stored) of the entries the changes or the check removed on purpose: only
+        // these remove an entry another Ovrin's list holds.
+        QSet<QString> removed;
         // The stored list it began from, as stored (none where there was none).
         std::optional<QByteArray> from;
     };
     static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes, const Check& check);
     // `change` applied to `files` as written, looking at no file: what the list shows until the
-    // upkeep of the change is done.
-    static QList<RecentFile> applied(QList<RecentFile> files, const Change& change);
+    // upkeep of the change is done. The ids of the entries it removes go into `removed`.
+    static QList<RecentFile> applied(QList<RecentFile> files, const Change& change, QSet<QString>& removed);
+    static QList<RecentFile> appliedAll(QList<RecentFile> files, const QList<Change>& changes, QSet<QString>& removed);
 
     void ask(Change change);
     // The upkeep of the changes `taken` is done: `result` is stored and shown.
     void upkeepDone(Upkept result, const QList<Change>& taken);
-    // Writes the list into the user defaults, where it differs. `from`: the stored list it was made
-    // from, where that may have changed since: what this process changed is applied to the list as
-    // stored now (another Ovrin's files, taken in meanwhile, stay).
-    static void store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from = std::nullopt);
+    // Writes the list into the user defaults, where it differs, with the ids of the entries removed
+    // on purpose. `from`: the stored list it was made from, where that may have changed since: what
+    // this process changed is applied to the list as stored now (another Ovrin's files, taken in
+    // meanwhile, stay).
+    static void store(const QList<RecentFile>& files, const QSet<QString>& removed,
+                      const std::optional<std::optional<QByteArray>>& from = std::nullopt);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
 

@@ -39,7 +39,7 @@ DocumentsViewModel::DocumentsViewModel(QObject* parent)
           this, QStringLiteral("Recent presentations"),
           [this](const QList<QList<RecentFilesManager::RecentFile>>& asked) {
               return [entries = asked.last(), known = m_summaries, read = m_readSummary] {
-                  return readItems(RecentFilesManager::checked(entries), known, read);
+                  return readItems(RecentFilesManager::checked(entries).mid(0, RecentFilesManager::maxRecentFiles), known, read);
               };
           },
           [this](Read read, const QList<QList<RecentFilesManager::RecentFile>>&) { readDone(std::move(read)); },

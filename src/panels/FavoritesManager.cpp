@@ -2,6 +2,8 @@
 
 #include "platform/Defaults.h"
 
+#include <QSet>
+
 namespace ovrin {
 
 FavoritesManager::FavoritesManager(Defaults& defaults, QObject* parent)
@@ -34,8 +36,12 @@ void FavoritesManager::load()
     if (!stored)
         return;
     m_favoriteBlockTypes = cleaned(*stored);
-    if (m_favoriteBlockTypes != *stored)
-        m_defaults.setStringList(key, m_favoriteBlockTypes);
+    if (m_favoriteBlockTypes != *stored) {
+        // What is not a kind (or not under its name) goes from every Ovrin's list.
+        QSet<QString> removed(stored->cbegin(), stored->cend());
+        removed.subtract(QSet<QString>(m_favoriteBlockTypes.cbegin(), m_favoriteBlockTypes.cend()));
+        m_defaults.setStringList(key, m_favoriteBlockTypes, -1, removed);
+    }
 }
 
 QStringList FavoritesManager::cleaned(const QStringList& stored)
@@ -52,11 +58,14 @@ QStringList FavoritesManager::cleaned(const QStringList& stored)
 void FavoritesManager::toggleFavorite(PredefinedBlockType kind)
 {
     const QString name = kind.displayName();
-    if (m_favoriteBlockTypes.contains(name))
+    QSet<QString> removed;
+    if (m_favoriteBlockTypes.contains(name)) {
         m_favoriteBlockTypes.removeAll(name);
-    else
+        removed.insert(name);
+    } else {
         m_favoriteBlockTypes.append(name);
-    m_defaults.setStringList(QString::fromLatin1(userDefaultsKey), m_favoriteBlockTypes);
+    }
+    m_defaults.setStringList(QString::fromLatin1(userDefaultsKey), m_favoriteBlockTypes, -1, removed);
     Q_EMIT changed();
 }
 

@@ -248,34 +248,11 @@ QSet<QString> keptInPlace(const QList<Defaults::Entry>& base, const QList<Defaul
     return kept;
 }
 
-// The form of a list of texts, each text an entry.
-Defaults::ListForm textsForm(qsizetype most)
+// The id an entry of a list had before distinct() told it from others of the same id.
+QString ownId(const QString& id)
 {
-    Defaults::ListForm form;
-    form.parted = [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
-        QList<Defaults::Entry> entries;
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            return entries;
-        case QMetaType::QString:
-            // The INI form reads a one-element list back as a plain text.
-            return QList<Defaults::Entry>{{value.toString(), value}};
-        case QMetaType::QStringList:
-            for (const QString& text : value.toStringList())
-                entries.append({text, text});
-            return entries;
-        default:
-            return std::nullopt;
-        }
-    };
-    form.joined = [](const QList<QVariant>& values) {
-        QStringList texts;
-        for (const QVariant& value : values)
-            texts.append(value.toString());
-        return QVariant(texts);
-    };
-    form.most = most;
-    return form;
+    const qsizetype cut = id.indexOf(QChar(0));
+    return cut < 0 ? id : id.left(cut);
 }
 
 // QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
@@ -309,6 +286,8 @@ struct Defaults::Write {
     // or wrote it.
     QHash<QString, ListForm> lists;
     QSettings::SettingsMap base;
+    // The entries of those lists this store removed on purpose.
+    QHash<QString, QSet<QString>> removedEntries;
     // The file's text and values as this store last read or wrote it: where the file still holds
     // that text, its values need no reading again.
     QByteArray knownText;
@@ -399,16 +378,31 @@ QVariant Defaults::raw(const QString& key) const
     return m_values.value(storageKey(key));
 }
 
-void Defaults::write(const QString& key, const QVariant& value, const ListForm* list)
+void Defaults::write(const QString& key, const QVariant& value, const ListForm* list, const QSet<QString>& removed)
 {
+    const std::optional<QList<Entry>> entries = list ? list->parted(value) : std::nullopt;
     {
         const QMutexLocker locked(&m_lock);
+        const QString stored = storageKey(key);
+        ++m_version;
         if (list)
-            m_lists.insert(storageKey(key), *list);
+            m_lists.insert(stored, *list);
         else
-            m_lists.remove(storageKey(key));
-        m_values.insert(storageKey(key), value);
-        m_changed.insert(storageKey(key), ++m_version);
+            m_lists.remove(stored);
+        if (entries) {
+            // An entry removed and listed again is no longer removed.
+            QHash<QString, quint64>& gone = m_removed[stored];
+            for (const QString& id : removed)
+                gone.insert(id, m_version);
+            for (const Entry& entry : *entries)
+                gone.remove(entry.id);
+            if (gone.isEmpty())
+                m_removed.remove(stored);
+        } else {
+            m_removed.remove(stored);
+        }
+        m_values.insert(stored, value);
+        m_changed.insert(stored, m_version);
     }
     writeSoon();
     Q_EMIT changed(key);
@@ -477,23 +471,53 @@ std::optional<QStringList> Defaults::stringListValue(const QString& key) const
     return std::nullopt;
 }
 
+Defaults::ListForm Defaults::textsForm(qsizetype most)
+{
+    Defaults::ListForm form;
+    form.parted = [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
+        QList<Defaults::Entry> entries;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return entries;
+        case QMetaType::QString:
+            // The INI form reads a one-element list back as a plain text.
+            return QList<Defaults::Entry>{{value.toString(), value}};
+        case QMetaType::QStringList:
+            for (const QString& text : value.toStringList())
+                entries.append({text, text});
+            return entries;
+        default:
+            return std::nullopt;
+        }
+    };
+    form.joined = [](const QList<QVariant>& values) {
+        QStringList texts;
+        for (const QVariant& value : values)
+            texts.append(value.toString());
+        return QVariant(texts);
+    };
+    form.most = most;
+    return form;
+}
+
 void Defaults::setBool(const QString& key, bool value) { write(key, value); }
 void Defaults::setInt(const QString& key, qint64 value) { write(key, value); }
 void Defaults::setDouble(const QString& key, double value) { write(key, value); }
 void Defaults::setString(const QString& key, const QString& value) { write(key, value); }
 void Defaults::setData(const QString& key, const QByteArray& value) { write(key, value); }
-void Defaults::setStringList(const QString& key, const QStringList& value, qsizetype most)
+void Defaults::setStringList(const QString& key, const QStringList& value, qsizetype most, const QSet<QString>& removed)
 {
     const ListForm form = textsForm(most);
-    write(key, value, &form);
+    write(key, value, &form, removed);
 }
 
-void Defaults::setList(const QString& key, const QVariant& value, const ListForm& form)
+void Defaults::setList(const QString& key, const QVariant& value, const ListForm& form, const QSet<QString>& removed)
 {
-    write(key, value, &form);
+    write(key, value, &form, removed);
 }
 
-QVariant Defaults::mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form)
+QVariant Defaults::mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form,
+                              const QSet<QString>& removed)
 {
     const std::optional<QList<Entry>> oursParted = form.parted(ours);
     const std::optional<QList<Entry>> theirsParted = form.parted(theirs);
@@ -510,12 +534,14 @@ QVariant Defaults::mergedList(const QVariant& base, const QVariant& ours, const 
     const QSet<QString> kept = keptInPlace(before, mine);
 
     // Theirs, less what this store removed and what it put elsewhere; an entry both kept with this
-    // store's value where it changed it.
+    // store's value where it changed it. One this store's list lacks but that it did not remove (cut
+    // off by its bound, or never taken in) stays: the bound holds for the merged list alone. Where
+    // this store lists an entry, the copies it lists are all there are.
     QList<Entry> merged;
     for (Entry entry : distinct(*theirsParted)) {
         const auto own = inOurs.constFind(entry.id);
         if (own == inOurs.cend()) {
-            if (inBase.contains(entry.id))
+            if (removed.contains(ownId(entry.id)) || inOurs.contains(ownId(entry.id)))
                 continue;
         } else if (!kept.contains(entry.id)) {
             continue;
@@ -553,6 +579,7 @@ void Defaults::remove(const QString& key)
         if (m_values.remove(storageKey(key)) == 0)
             return;
         m_lists.remove(storageKey(key));
+        m_removed.remove(storageKey(key));
         m_changed.insert(storageKey(key), ++m_version);
     }
     writeSoon();
@@ -618,6 +645,8 @@ std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
                 write->lists.insert(it.key(), *list);
                 if (const auto base = m_read.constFind(it.key()); base != m_read.cend())
                     write->base.insert(it.key(), *base);
+                if (const auto gone = m_removed.constFind(it.key()); gone != m_removed.cend())
+                    write->removedEntries.insert(it.key(), QSet<QString>(gone->keyBegin(), gone->keyEnd()));
             }
         } else {
             write->removed.append(it.key());
@@ -641,7 +670,8 @@ std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
                 const auto list = write->lists.constFind(it.key());
                 values.insert(it.key(), list == write->lists.cend()
                                             ? it.value()
-                                            : mergedList(write->base.value(it.key()), it.value(), values.value(it.key()), *list));
+                                            : mergedList(write->base.value(it.key()), it.value(), values.value(it.key()), *list,
+                                                         write->removedEntries.value(it.key())));
             }
             for (const QString& key : std::as_const(write->removed))
                 values.remove(key);
@@ -739,6 +769,11 @@ QStringList Defaults::takeInWritten(const Write& ended)
     m_savedVersion = std::max(m_savedVersion, ended.version);
     for (auto it = m_changed.begin(); it != m_changed.end();)
         it = it.value() <= ended.version ? m_changed.erase(it) : std::next(it);
+    for (auto list = m_removed.begin(); list != m_removed.end();) {
+        for (auto it = list->begin(); it != list->end();)
+            it = it.value() <= ended.version ? list->erase(it) : std::next(it);
+        list = list->isEmpty() ? m_removed.erase(list) : std::next(list);
+    }
     // The file as an earlier write found it is older than what a later one, taken in already, found.
     if (ended.number <= m_writeTakenIn)
         return takenIn;
@@ -752,6 +787,11 @@ QStringList Defaults::takeInWritten(const Write& ended)
             takenIn.append(userKey(key));
         }
     };
+    // The entries of a list removed since this write was queued.
+    const auto removedSince = [&](const QString& key) {
+        const QHash<QString, quint64> gone = m_removed.value(key);
+        return QSet<QString>(gone.keyBegin(), gone.keyEnd());
+    };
     // This store's own changes stand as it holds them; every other key is as the file has it.
     const auto ours = [&](const QString& key) {
         return m_changed.contains(key) || ended.set.contains(key) || ended.removed.contains(key);
@@ -763,7 +803,7 @@ QStringList Defaults::takeInWritten(const Write& ended)
             if (!m_changed.contains(it.key()))
                 takeIn(it.key(), it.value());
             else if (const auto held = m_values.constFind(it.key()); held != m_values.cend())
-                takeIn(it.key(), mergedList(ended.set.value(it.key()), *held, it.value(), *list));
+                takeIn(it.key(), mergedList(ended.set.value(it.key()), *held, it.value(), *list, removedSince(it.key())));
             continue;
         }
         if (!ours(it.key()))

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 
 #include <qcorotask.h>
@@ -28,9 +29,11 @@ namespace ovrin {
 // Other processes may write the same file (a second store, a command-line tool): a write reads the
 // file as it stands and puts in it only the keys this store changed (set or removed) since it last
 // read or wrote it, and takes in what the others wrote. A list that others change too (the recent
-// files, the favourites) is changed entry by entry: what this store added, moved or removed since it
-// last read or wrote the file is applied to the list as the file holds it then, so that nobody's
-// entries are lost. A file that is there but cannot be read (or is past largestFile) is never
+// files, the favourites) is changed entry by entry: what this store added or moved since it last
+// read or wrote the file, and the entries it removed on purpose, are applied to the list as the file
+// holds it then, so that nobody's entries are lost; the list's bound is applied once, after that. An
+// entry missing from this store's list that it did not remove (one its own bound cut off, one it
+// never saw) stays. A file that is there but cannot be read (or is past largestFile) is never
 // written over: the store says so once, runs with the defaults, and writes only once a read
 // before a write succeeds.
 class Defaults : public QObject {
@@ -63,7 +66,9 @@ public:
     void setData(const QString& key, const QByteArray& value);
     // A list, changed entry by entry (each text one entry); `most`: how many entries it keeps, the
     // first ones, where the others' entries come in beside this store's; -1 for no bound.
-    void setStringList(const QString& key, const QStringList& value, qsizetype most = -1);
+    // `removed`: the entries this change removes on purpose; every other entry missing from `value`
+    // stays where another writer has it.
+    void setStringList(const QString& key, const QStringList& value, qsizetype most = -1, const QSet<QString>& removed = {});
     void remove(const QString& key);
 
     // An entry of a list kept as one value: what tells it from the list's other entries, and its value.
@@ -81,13 +86,19 @@ public:
         // How many entries the list keeps, the first ones; -1 for no bound.
         qsizetype most = -1;
     };
-    // A list kept as one value in the given form (setStringList's, for texts), changed entry by entry.
-    void setList(const QString& key, const QVariant& value, const ListForm& form);
+    // The form of a list of texts, each text an entry and its id, holding `most` entries at most (-1:
+    // no bound).
+    static ListForm textsForm(qsizetype most = -1);
+    // A list kept as one value in the given form (textsForm, for texts), changed entry by entry;
+    // `removed`: the ids of the entries this change removes on purpose.
+    void setList(const QString& key, const QVariant& value, const ListForm& form, const QSet<QString>& removed = {});
     // What a write puts in the file for a list: what this store changed between `base` (the file's
     // list when it last read or wrote it) and `ours`, applied to `theirs` (the file's list now). An
-    // entry this store added or moved stands after the entry it follows here, else first; one it
-    // removed goes; of an entry both kept, this store's value stands where it changed it.
-    static QVariant mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form);
+    // entry this store added or moved stands after the entry it follows here, else first; one whose
+    // id is in `removed` goes, unless `ours` holds it; any other stays as `theirs` has it; of an
+    // entry both kept, this store's value stands where it changed it. Then the form's bound.
+    static QVariant mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form,
+                               const QSet<QString>& removed = {});
 
     // Keys present in the store, in no particular order.
     QStringList keys() const;
@@ -139,7 +150,7 @@ private:
     struct Write;
 
     QVariant raw(const QString& key) const;
-    void write(const QString& key, const QVariant& value, const ListForm* list = nullptr);
+    void write(const QString& key, const QVariant& value, const ListForm* list = nullptr, const QSet<QString>& removed = {});
     // Marks a change for the next batch.
     void writeSoon();
     // Puts a write of the changes so far on the worker; any thread.
@@ -173,6 +184,9 @@ private:
     QHash<QString, quint64> m_changed;
     // The lists changed entry by entry, by key as stored, under m_lock.
     QHash<QString, ListForm> m_lists;
+    // The entries of those lists removed on purpose since the file was last read or written, by
+    // key as stored and entry id, with the version of their removal; under m_lock.
+    QHash<QString, QHash<QString, quint64>> m_removed;
     // What the file held when this store last read it or took a write in, under m_lock: the base
     // of the lists' changes.
     QSettings::SettingsMap m_read;

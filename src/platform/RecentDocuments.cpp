@@ -5,10 +5,10 @@
 #include "platform/SerialUpkeep.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
-#include <numeric>
 #include <utility>
 
 namespace ovrin {
@@ -35,20 +35,7 @@ QStringList stored()
 // The stored list as the store changes it, a URL an entry.
 const Defaults::ListForm& listForm()
 {
-    static const Defaults::ListForm form{
-        [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
-            QList<Defaults::Entry> entries;
-            for (const QString& text : value.toStringList())
-                entries.append({text, text});
-            return entries;
-        },
-        [](const QList<QVariant>& values) {
-            QStringList texts;
-            for (const QVariant& value : values)
-                texts.append(value.toString());
-            return QVariant(texts);
-        },
-        maximumCount};
+    static const Defaults::ListForm form = Defaults::textsForm(maximumCount);
     return form;
 }
 
@@ -61,13 +48,26 @@ SameFile& sameFile()
     return same;
 }
 
+// Takes out of `list` the entries `which` names, noting them in `removed`: a list's bound is no removal,
+// and only what is taken out here removes an entry that another Ovrin's list holds.
+template <class Which>
+void takeOut(QStringList& list, QSet<QString>& removed, Which which)
+{
+    list.removeIf([&](const QString& text) {
+        if (!which(text))
+            return false;
+        removed.insert(text);
+        return true;
+    });
+}
+
 // `change` applied by the files themselves: looks at them, so runs on the worker.
-QStringList upkept(QStringList list, const Change& change, const SameFile& sameFile)
+QStringList upkept(QStringList list, const Change& change, const SameFile& sameFile, QSet<QString>& removed)
 {
     switch (change.kind) {
     case Change::Kind::note:
         // One entry per file, under the spelling it was last reached by.
-        list.removeIf([&](const QString& text) { return sameFile(QUrl(text), change.url); });
+        takeOut(list, removed, [&](const QString& text) { return sameFile(QUrl(text), change.url); });
         list.prepend(FileAccess::standardized(change.url).toString());
         while (list.size() > maximumCount)
             list.removeLast();
@@ -82,9 +82,12 @@ QStringList upkept(QStringList list, const Change& change, const SameFile& sameF
         for (const QString& text : list) {
             const QUrl url(text);
             if (FileAccess::standardized(url) == old) {
+                removed.insert(text);
                 if (!std::exchange(placed, true))
                     renamed.append(FileAccess::standardized(change.to).toString());
-            } else if (!sameFile(url, change.to)) {
+            } else if (sameFile(url, change.to)) {
+                removed.insert(text);
+            } else {
                 renamed.append(text);
             }
         }
@@ -95,46 +98,65 @@ QStringList upkept(QStringList list, const Change& change, const SameFile& sameF
 }
 
 // `change` applied as written, looking at no file: what the list shows until its upkeep is done.
-QStringList applied(QStringList list, const Change& change)
+QStringList applied(QStringList list, const Change& change, QSet<QString>& removed)
 {
     switch (change.kind) {
     case Change::Kind::note:
-        list.removeIf([&](const QString& text) { return QUrl(text) == change.url; });
+        takeOut(list, removed, [&](const QString& text) { return QUrl(text) == change.url; });
         list.prepend(change.url.toString());
         while (list.size() > maximumCount)
             list.removeLast();
         break;
     case Change::Kind::rename:
-        list.removeIf([&](const QString& text) { return QUrl(text) == change.to; });
+        takeOut(list, removed, [&](const QString& text) { return QUrl(text) == change.to; });
         for (QString& text : list) {
-            if (QUrl(text) == change.url)
+            if (QUrl(text) == change.url) {
+                removed.insert(text);
                 text = change.to.toString();
+            }
         }
         break;
     }
     return list;
 }
 
+// The stored list with every change of `changes` applied as written, and what they removed.
+QStringList appliedAll(const QList<Change>& changes, QSet<QString>& removed)
+{
+    QStringList list = stored();
+    for (const Change& change : changes)
+        list = applied(std::move(list), change, removed);
+    return list;
+}
+
+// What an upkeep gives: the upkept list, what it removed, and the stored list it was made from.
+struct Upkept {
+    QStringList list;
+    QSet<QString> removed;
+    QStringList from;
+};
+
 // Lives on the GUI thread, as long as the application.
 struct Upkeep {
-    // Gives the upkept list and the stored one it was made from.
-    SerialUpkeep<Change, std::pair<QStringList, QStringList>> changes{
+    SerialUpkeep<Change, Upkept> changes{
         QCoreApplication::instance(), QStringLiteral("Recent documents"),
         [](const QList<Change>& taken) {
             return [list = stored(), taken, same = sameFile()] {
-                QStringList result = list;
+                Upkept result{list, {}, list};
                 for (const Change& change : taken)
-                    result = upkept(std::move(result), change, same);
-                return std::pair(result, list);
+                    result.list = upkept(std::move(result.list), change, same, result.removed);
+                return result;
             };
         },
-        [](const std::pair<QStringList, QStringList>& upkept, const QList<Change>&) {
+        [](const Upkept& done, const QList<Change>&) {
             // What this upkeep changed, applied to the list as stored now: another Ovrin's documents,
             // taken in meanwhile, stay.
-            const auto& [list, from] = upkept;
             const QStringList now = stored();
             Defaults::shared().setStringList(
-                key(), now == from ? list : Defaults::mergedList(from, list, now, listForm()).toStringList(), maximumCount);
+                key(),
+                now == done.from ? done.list
+                                   : Defaults::mergedList(done.from, done.list, now, listForm(), done.removed).toStringList(),
+                maximumCount, done.removed);
         },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
@@ -175,9 +197,9 @@ void renameRecentDocumentURL(const QUrl& from, const QUrl& to)
 
 QList<QUrl> recentDocumentURLs()
 {
-    const QList<Change>& pending = upkeep().changes.pending();
+    QSet<QString> removed;
     QList<QUrl> urls;
-    for (const QString& text : std::accumulate(pending.cbegin(), pending.cend(), stored(), applied))
+    for (const QString& text : appliedAll(upkeep().changes.pending(), removed))
         urls.append(QUrl(text));
     return urls;
 }
@@ -194,8 +216,11 @@ void applicationWillTerminate()
     // it has not stored are stored as written, and the next start's notes follow them.
     upkeep().changes.end();
     const QList<Change>& pending = upkeep().changes.pending();
-    if (!pending.isEmpty())
-        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied), maximumCount);
+    if (pending.isEmpty())
+        return;
+    QSet<QString> removed;
+    const QStringList list = appliedAll(pending, removed);
+    Defaults::shared().setStringList(key(), list, maximumCount, removed);
 }
 
 QCoro::Task<> settled()

@@ -516,3 +516,55 @@ TEST_F(RecentFilesTest, AnotherOvrinsFileTakenInDuringAnUpkeepStays)
     EXPECT_EQ(titlesOf(RecentFilesManager::decode(*stored).value_or(QList<RecentFilesManager::RecentFile>())),
               (QStringList{QStringLiteral("P7"), QStringLiteral("P8")}));
 }
+
+// Ten files listed, and another Ovrin on the settings file changes its list while this one changes
+// its own: only an entry this one removed on purpose goes, and the bound holds for the list both
+// make, so an entry that fell off the end of this one's list only stays where the other keeps it.
+TEST_F(RecentFilesTest, AFullListKeepsWhatTheOtherOvrinKeptAndLosesOnlyWhatThisOneRemoved)
+{
+    using Files = QList<RecentFilesManager::RecentFile>;
+    const struct {
+        const char* what;
+        std::function<Files(Files)> theirs;
+        std::function<void(RecentFilesManager&)> ours;
+        QStringList titles;
+    } cases[] = {
+        {"the other reopens the oldest as this one opens an eleventh",
+         [](Files files) {
+             files.last().lastOpenedDate = at(5000);
+             files.prepend(files.takeLast());
+             return files;
+         },
+         [this](RecentFilesManager& manager) { manager.addRecentFile(file(QStringLiteral("10.ovrn")), QStringLiteral("10"), at(6000)); },
+         {QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("7"),
+          QStringLiteral("6"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2")}},
+        {"this one removes one the other keeps",
+         [](Files files) { return files; },
+         [this](RecentFilesManager& manager) { manager.removeRecentFile(file(QStringLiteral("5.ovrn"))); },
+         {QStringLiteral("9"), QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("6"), QStringLiteral("4"),
+          QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults.store().remove(key);
+        ASSERT_TRUE(defaults.store().sync());
+        RecentFilesManager manager;
+        for (int i = 0; i < 10; ++i)
+            manager.addRecentFile(file(QStringLiteral("%1.ovrn").arg(i)), QString::number(i), at(1000 + i));
+        settle(manager);
+        ASSERT_TRUE(defaults.store().sync());
+        {
+            Defaults other(defaults.store().fileName());
+            const Files listed = RecentFilesManager::decode(other.dataValue(key).value_or(QByteArray())).value_or(Files());
+            ASSERT_EQ(listed.size(), 10);
+            other.setList(key, RecentFilesManager::encode(c.theirs(listed)), RecentFilesManager::storedForm());
+            ASSERT_TRUE(other.sync());
+        }
+        c.ours(manager);
+        settle(manager);
+        ASSERT_TRUE(defaults.store().sync());
+        EXPECT_EQ(titlesOf(RecentFilesManager::decode(Defaults(defaults.store().fileName()).dataValue(key).value_or(QByteArray()))
+                               .value_or(Files())),
+                  c.titles);
+    }
+}

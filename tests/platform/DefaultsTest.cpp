@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -347,7 +348,8 @@ TEST(Defaults, TwoWritersOfOneSettingsFileLoseNothingOfEachOther)
 }
 
 // Two Ovrins change one list (their recent files): each write applies what its store added, moved
-// or removed to the list as the file holds it then, so that neither loses the other's entries.
+// or removed on purpose to the list as the file holds it then, and only then the list's bound, so
+// that neither loses the other's entries; one cut off by a store's own bound is no removal.
 TEST(Defaults, AListTwoWritersChangeKeepsTheEntriesOfBoth)
 {
     const auto texts = [](std::initializer_list<const char*> names) {
@@ -356,20 +358,28 @@ TEST(Defaults, AListTwoWritersChangeKeepsTheEntriesOfBoth)
             list.append(QString::fromLatin1(name));
         return list;
     };
+    const QStringList tenFiles = texts({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"});
     const struct {
         const char* what;
         QStringList start;
         QStringList first;
         QStringList second;
+        QSet<QString> secondRemoved;
         qsizetype most;
         QStringList expected;
     } cases[] = {
-        {"each adds one", texts({"x", "y"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), -1, texts({"b", "a", "x", "y"})},
-        {"none in the file before", {}, texts({"a"}), texts({"b"}), -1, texts({"b", "a"})},
-        {"one removes, the other adds", texts({"x", "y"}), texts({"x"}), texts({"b", "x", "y"}), -1, texts({"b", "x"})},
-        {"one moves, the other adds", texts({"x", "y"}), texts({"y", "x"}), texts({"x", "y", "b"}), -1, texts({"y", "b", "x"})},
-        {"both add the same", texts({"x"}), texts({"a", "x"}), texts({"a", "x"}), -1, texts({"a", "x"})},
-        {"held to its most", texts({"x", "y", "z"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), 3, texts({"b", "a", "x"})},
+        {"each adds one", texts({"x", "y"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), {}, -1, texts({"b", "a", "x", "y"})},
+        {"none in the file before", {}, texts({"a"}), texts({"b"}), {}, -1, texts({"b", "a"})},
+        {"one removes, the other adds", texts({"x", "y"}), texts({"b", "x", "y"}), texts({"x"}), {QStringLiteral("y")}, -1,
+         texts({"b", "x"})},
+        {"one moves, the other adds", texts({"x", "y"}), texts({"y", "x"}), texts({"x", "y", "b"}), {}, -1, texts({"y", "b", "x"})},
+        {"both add the same", texts({"x"}), texts({"a", "x"}), texts({"a", "x"}), {}, -1, texts({"a", "x"})},
+        {"held to its most", texts({"x", "y", "z"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), {}, 3, texts({"b", "a", "x"})},
+        {"one reopens the last, the other's bound cuts it off as it adds", tenFiles,
+         texts({"J", "A", "B", "C", "D", "E", "F", "G", "H", "I"}), texts({"K", "A", "B", "C", "D", "E", "F", "G", "H", "I"}), {}, 10,
+         texts({"K", "J", "A", "B", "C", "D", "E", "F", "G", "H"})},
+        {"one adds, the other reopens the last", tenFiles, texts({"K", "A", "B", "C", "D", "E", "F", "G", "H", "I"}),
+         texts({"J", "A", "B", "C", "D", "E", "F", "G", "H", "I"}), {}, 10, texts({"J", "K", "A", "B", "C", "D", "E", "F", "G", "H"})},
     };
     const QString key = QStringLiteral("app.ovrin.recentDocumentURLs");
     for (const auto& c : cases) {
@@ -384,11 +394,89 @@ TEST(Defaults, AListTwoWritersChangeKeepsTheEntriesOfBoth)
         Defaults second(path);
         first.setStringList(key, c.first, c.most);
         ASSERT_TRUE(first.sync());
-        second.setStringList(key, c.second, c.most);
+        second.setStringList(key, c.second, c.most, c.secondRemoved);
         ASSERT_TRUE(second.sync());
         EXPECT_EQ(second.stringListValue(key), c.expected);
         EXPECT_EQ(Defaults(path).stringListValue(key), c.expected);
     }
+}
+
+// Another Ovrin's entry that a write of other keys takes in while this store's own change of the list
+// waits for the next write stays: this store never held it, so it never removed it.
+TEST(Defaults, AnEntryTakenInWhileTheListsChangeWaitsStays)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    const QString key = QStringLiteral("app.ovrin.recentDocumentURLs");
+    Defaults ours(path);
+    {
+        Defaults theirs(path);
+        theirs.setStringList(key, {QStringLiteral("P8")});
+    }
+    ours.setString(QStringLiteral("app.ovrin.other"), QStringLiteral("x"));
+    auto otherWritten = ours.saved();
+    ours.setStringList(key, {QStringLiteral("P7")}, 10);
+    ASSERT_EQ(test::await(std::move(otherWritten)), std::nullopt);
+    ASSERT_TRUE(ours.sync());
+    const QStringList expected{QStringLiteral("P7"), QStringLiteral("P8")};
+    EXPECT_EQ(ours.stringListValue(key), expected);
+    EXPECT_EQ(Defaults(path).stringListValue(key), expected);
+}
+
+// Several Ovrins on one settings file, each adding its files to a full recent list at once, with
+// writes of other settings under way as they do: every file each added is kept, up to the bound.
+TEST(Defaults, SeveralWritersAtOnceKeepEveryEntryEachAdded)
+{
+    constexpr char child[] = "OVRIN_TEST_LIST_WRITER";
+    constexpr int writers = 5;
+    constexpr int most = 10;
+    const QString key = QStringLiteral("app.ovrin.recentDocumentURLs");
+    const auto added = [](int writer, int round) { return QStringLiteral("P%1-%2").arg(writer).arg(round); };
+    if (qEnvironmentVariableIsSet(child)) {
+        // "<writer> <settings file> <folder of the writers' ready marks>"
+        const QStringList given = qEnvironmentVariable(child).split(u' ');
+        ASSERT_EQ(given.size(), 3);
+        const int writer = given.at(0).toInt();
+        Defaults store(given.at(1));
+        // Each has read the file before any adds to it.
+        QFile ready(given.at(2) + QStringLiteral("/%1").arg(writer));
+        ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+        ready.close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(given.at(2)).entryList(QDir::Files).size() == writers; }, 60000));
+        for (int round = 0; round < 2; ++round) {
+            store.setString(QStringLiteral("app.ovrin.writer%1").arg(writer), QString::number(round));
+            auto otherWritten = store.saved();
+            QStringList list = store.stringListValue(key).value_or(QStringList());
+            list.prepend(added(writer, round));
+            store.setStringList(key, list.mid(0, most), most);
+            ASSERT_EQ(test::await(std::move(otherWritten)), std::nullopt);
+            ASSERT_TRUE(store.sync());
+        }
+        return;
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    const QString marks = folder.filePath(QStringLiteral("ready"));
+    ASSERT_TRUE(QDir().mkpath(marks));
+    {
+        Defaults before(path);
+        QStringList old;
+        for (int i = 0; i < most; ++i)
+            old.append(QStringLiteral("old%1").arg(i));
+        before.setStringList(key, old, most);
+    }
+    QStringList values;
+    for (int writer = 0; writer < writers; ++writer)
+        values.append(QStringLiteral("%1 %2 %3").arg(writer).arg(path, marks));
+    for (const std::optional<int>& code : test::runTestAgainAtOnce(child, values, QStringLiteral("as one of several writers")))
+        EXPECT_EQ(code, 0);
+    QStringList expected;
+    for (int writer = 0; writer < writers; ++writer)
+        for (int round = 0; round < 2; ++round)
+            expected.append(added(writer, round));
+    QStringList kept = Defaults(path).stringListValue(key).value_or(QStringList());
+    kept.sort();
+    EXPECT_EQ(kept, expected);
 }
 
 // A write's outcome is taken in in the order the writes ran: a worker's sync() that lands a newer

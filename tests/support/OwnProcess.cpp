@@ -17,6 +17,8 @@
 
 #include <cerrno>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 namespace ovrin::test {
 
@@ -48,6 +50,36 @@ std::optional<int> runTestAgain(const char* variable, const QString& value, cons
     if (!ended || child.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return child.exitCode();
+}
+
+QList<std::optional<int>> runTestAgainAtOnce(const char* variable, const QStringList& values, const QString& what)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& value : values) {
+        auto child = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(variable), value);
+        child->setProcessEnvironment(environment);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+        children.push_back(std::move(child));
+    }
+    QList<std::optional<int>> codes;
+    const QDeadlineTimer deadline(240000);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QProcess& child = *children[size_t(i)];
+        const bool ended = child.waitForFinished(int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+        }
+        std::cout << "--- " << name.toStdString() << ' ' << what.toStdString() << ' ' << values.at(i).toStdString() << ":\n"
+                  << child.readAll().toStdString() << "---" << std::endl;
+        codes.append(ended && child.exitStatus() == QProcess::NormalExit ? std::optional<int>(child.exitCode()) : std::nullopt);
+    }
+    return codes;
 }
 
 bool inOwnProcess()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 class QThreadPool;
@@ -17,6 +18,12 @@ namespace ovrin::test {
 // minutes; what it printed goes to `printed` too, where given.
 std::optional<int> runTestAgain(const char* variable, const QString& value, const QString& what,
                                 const QStringList& launcher = {}, QString* printed = nullptr);
+
+// Runs the calling test again in as many child processes as `values` holds, all at once, each with
+// `variable` set to its value; prints what each printed, as runTestAgain does. Gives each child's
+// exit code, in the order of `values`, or none for one that did not end by itself within four
+// minutes.
+QList<std::optional<int>> runTestAgainAtOnce(const char* variable, const QStringList& values, const QString& what);
 
 // Runs the calling test again in a process of its own: this test program, with the test's name as
 // its filter. For what must not touch the test program's own process, such as running out of file
