@@ -121,7 +121,8 @@ QStringList AppPaths::instanceFolders()
                        .arg(runtime, why);
     }
     try {
-        folders.append(privateFolderIn(privateFolder(), QStringLiteral("instance-") + ProcessMark::machine()));
+        // Named for the machine, not for its start: one folder serves every start of the system.
+        folders.append(privateFolderIn(privateFolder(), QStringLiteral("instance-") + ProcessMark::machineAcrossRestarts()));
     } catch (const Error& error) {
         if (folders.isEmpty())
             throw;

@@ -22,8 +22,8 @@ public:
     // locks: "ovrin" in the user's runtime folder ($XDG_RUNTIME_DIR, where no cleaner of caches
     // and no full cache reaches) where that is a folder of the user's own with mode 0700 that can
     // be written, then this machine's folder in the private folder among the caches ("instance-"
-    // and ProcessMark::machine(), as a home shared over the network shares its caches with other
-    // machines, whose sockets this one cannot reach), each made private as privateFolder is. Both,
+    // and ProcessMark::machineAcrossRestarts(), as a home shared over the network shares its caches
+    // with other machines, whose sockets this one cannot reach; the same folder after a restart), each made private as privateFolder is. Both,
     // so that a start whose environment has no runtime folder (su -, cron, a launcher
     // that cleans the environment) meets one that has it through the cache. A runtime folder set
     // but not usable, and a private folder that cannot be made, are left out with a warning

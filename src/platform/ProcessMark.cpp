@@ -161,6 +161,25 @@ QString ProcessMark::machine()
     return name;
 }
 
+QString ProcessMark::machineAcrossRestarts()
+{
+    static const QString name = [] {
+        QByteArray identity;
+        for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+            QFile machineId(QString::fromLatin1(path));
+            if (machineId.open(QIODevice::ReadOnly))
+                identity = machineId.read(64).trimmed();
+            if (!identity.isEmpty())
+                break;
+        }
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0)
+            identity += '\n' + QByteArray(host);
+        return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16));
+    }();
+    return name;
+}
+
 QString ProcessMark::pattern()
 {
     return QStringLiteral("([0-9]{1,10}-[0-9]{1,20}(?:-[0-9a-f]{16})?)");

@@ -24,6 +24,10 @@ public:
     // This machine as marks name it: 16 hexadecimal digits of a digest of its boot id and host
     // name, so another machine, or this one after a restart, has another.
     static QString machine();
+    // This machine whatever its restarts: 16 hexadecimal digits of a digest of its machine id
+    // (/etc/machine-id, else D-Bus's) and host name, for what this machine keeps from one start of
+    // the system to the next in a home other machines may share.
+    static QString machineAcrossRestarts();
     // The regular expression text of a mark, with one capturing group around it. Marks of earlier
     // versions name no machine.
     static QString pattern();

@@ -315,7 +315,7 @@ TEST_F(SingleInstanceTest, ARuntimeFolderTooDeepForASocketLeavesTheInstanceToThe
     const test::ScopedVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     SingleInstance instance;
     ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
-    EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machine() + QStringLiteral("/instance"));
+    EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machineAcrossRestarts() + QStringLiteral("/instance"));
     SingleInstance later;
     EXPECT_EQ(later.handOverOrListen({}), 0) << later.errorString().toStdString();
 }
@@ -346,7 +346,7 @@ TEST_F(SingleInstanceTest, AReadOnlyRuntimeFolderLeavesTheInstanceToTheCache)
         const test::ScopedVariable variable("XDG_RUNTIME_DIR", name);
         SingleInstance instance;
         ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
-        EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machine() + QStringLiteral("/instance"));
+        EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machineAcrossRestarts() + QStringLiteral("/instance"));
     }
 }
 

@@ -4,11 +4,13 @@
 #include "platform/ProcessMark.h"
 #include "support/Files.h"
 #include "support/OtherProcess.h"
+#include "support/OwnProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -178,7 +180,7 @@ TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolderAndTheCache)
     const test::ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
     const test::ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     const QString runtime = home.filePath(QStringLiteral("runtime"));
-    const QString inCache = home.filePath(QStringLiteral("cache/ovrin/tmp/instance-")) + ProcessMark::machine();
+    const QString inCache = home.filePath(QStringLiteral("cache/ovrin/tmp/instance-")) + ProcessMark::machineAcrossRestarts();
     const struct {
         const char* name;
         QByteArray variable;
@@ -212,4 +214,36 @@ TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolderAndTheCache)
         for (const QString& folder : c.folders)
             EXPECT_EQ(modeOf(folder), 0700);
     }
+}
+
+// The instance's folder among the caches is the machine's, not its start's: a start after the
+// system restarted (another boot id, so other marks) takes the same folder, and restarts leave
+// no folders behind.
+TEST(AppPaths, TheInstanceFolderInTheCacheOutlivesARestart)
+{
+    constexpr char child[] = "OVRIN_TEST_AFTER_A_RESTART";
+    if (qEnvironmentVariableIsSet(child)) {
+        // The folder, then the machine that marks named, before the restart.
+        const QStringList before = qEnvironmentVariable(child).split(u'\n');
+        ASSERT_EQ(before.size(), 2);
+        EXPECT_NE(ProcessMark::machine(), before.at(1)) << "the boot id stayed what it was";
+        EXPECT_EQ(AppPaths::instanceFolders().constLast(), before.at(0));
+        return;
+    }
+    QTemporaryDir home;
+    const test::ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const QString folder = AppPaths::instanceFolders().constLast();
+    // Another boot id, seen by the child alone through a mount namespace of its own.
+    const QString bootId = home.filePath(QStringLiteral("boot_id"));
+    test::writeAll(bootId, "0b5e4c2a-6f1d-4e8b-9a3c-7d2f1e0c5b4a\n");
+    const QStringList launcher{QStringLiteral("unshare"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                               QStringLiteral("sh"), QStringLiteral("-c"),
+                               QStringLiteral("mount --bind \"$0\" /proc/sys/kernel/random/boot_id && exec \"$@\""), bootId};
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral("true")});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no private mount namespace to change the boot id in: " << probe.readAll().toStdString();
+    EXPECT_EQ(test::runTestAgain(child, folder + u'\n' + ProcessMark::machine(), QStringLiteral("after a restart"), launcher), 0);
+    EXPECT_EQ(QDir(AppPaths::privateFolder()).entryList({QStringLiteral("instance-*")}, QDir::Dirs).size(), 1);
 }
