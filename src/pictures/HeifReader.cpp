@@ -11,6 +11,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -123,15 +124,18 @@ QByteArray topLevelBox(QIODevice* device, QByteArrayView type)
     return found;
 }
 
-// An HEVC parameter set's bits, read in order, its emulation prevention bytes taken out.
+// The bits of an HEVC parameter set, its emulation prevention bytes taken out, or of an AV1
+// sequence header, which has none; read in order.
 class Bits {
 public:
-    explicit Bits(QByteArrayView nal)
+    enum Escaping { escaped, plain };
+    Bits(QByteArrayView bytes, Escaping escaping)
     {
-        for (qsizetype i = 0; i < nal.size(); ++i) {
-            if (i >= 2 && nal[i] == 3 && nal[i - 1] == 0 && nal[i - 2] == 0 && m_bytes.endsWith(QByteArray(2, '\0')))
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (escaping == escaped && i >= 2 && bytes[i] == 3 && bytes[i - 1] == 0 && bytes[i - 2] == 0
+                && m_bytes.endsWith(QByteArray(2, '\0')))
                 continue;
-            m_bytes.append(nal[i]);
+            m_bytes.append(bytes[i]);
         }
     }
     bool ended() const { return m_at > m_bytes.size() * 8; }
@@ -164,11 +168,11 @@ private:
 // these are read, however long the parameter set says it is.
 constexpr qsizetype kSizeBytes = 256;
 
-// The size an HEVC sequence parameter set (a NAL unit of type 33) codes its pictures at; empty
-// where it does not read.
-QSize codedSizeOf(QByteArrayView sps)
+// The size an HEVC sequence parameter set (a NAL unit of type 33) codes its pictures at, each side
+// held to the most an int holds; none where it does not read (no decoder takes it).
+std::optional<QSize> codedSizeOf(QByteArrayView sps)
 {
-    Bits bits(sps.first(std::min(sps.size(), kSizeBytes)).sliced(std::min<qsizetype>(2, sps.size())));
+    Bits bits(sps.first(std::min(sps.size(), kSizeBytes)).sliced(std::min<qsizetype>(2, sps.size())), Bits::escaped);
     bits.skip(4);
     const int subLayers = int(bits.bits(3));
     bits.skip(1);
@@ -187,9 +191,64 @@ QSize codedSizeOf(QByteArrayView sps)
     if (bits.number() == 3)
         bits.skip(1);
     const quint32 width = bits.number(), height = bits.number();
-    if (bits.ended() || width == 0 || height == 0 || width > 65536 || height > 65536)
-        return {};
+    if (bits.ended() || width == 0 || height == 0)
+        return std::nullopt;
+    const auto side = [](quint32 coded) { return int(std::min<quint32>(coded, std::numeric_limits<int>::max())); };
+    return QSize(side(width), side(height));
+}
+
+// How many first bytes of an AV1 sequence header hold its largest frame's size, whatever its
+// operating points: only these are read.
+constexpr qsizetype kSequenceHeaderSizeBytes = 1024;
+
+// The largest size an AV1 sequence header (the payload of an OBU of type 1) lets its frames be coded
+// at (max_frame_width_minus_1, max_frame_height_minus_1); none where it does not read.
+std::optional<QSize> codedSizeOfSequenceHeader(QByteArrayView header)
+{
+    Bits bits(header.first(std::min(header.size(), kSequenceHeaderSizeBytes)), Bits::plain);
+    // The profile and whether it is a still picture.
+    bits.skip(4);
+    if (bits.bits(1)) {
+        // A reduced header: the level alone.
+        bits.skip(5);
+    } else {
+        bool decoderModel = false;
+        int delayBits = 0;
+        if (bits.bits(1)) {
+            // The timing: the tick and its scale, and where pictures come at equal intervals, the
+            // ticks of one.
+            bits.skip(64);
+            if (bits.bits(1))
+                bits.number();
+            decoderModel = bits.bits(1);
+            if (decoderModel) {
+                delayBits = int(bits.bits(5)) + 1;
+                bits.skip(32 + 5 + 5);
+            }
+        }
+        const bool displayDelay = bits.bits(1);
+        const int points = int(bits.bits(5)) + 1;
+        for (int point = 0; point < points && !bits.ended(); ++point) {
+            bits.skip(12);
+            if (bits.bits(5) > 7)
+                bits.skip(1);
+            if (decoderModel && bits.bits(1))
+                bits.skip(2 * delayBits + 1);
+            if (displayDelay && bits.bits(1))
+                bits.skip(4);
+        }
+    }
+    const int widthBits = int(bits.bits(4)) + 1, heightBits = int(bits.bits(4)) + 1;
+    const quint32 width = bits.bits(widthBits) + 1, height = bits.bits(heightBits) + 1;
+    if (bits.ended())
+        return std::nullopt;
     return QSize(int(width), int(height));
+}
+
+// `largest` grown to `size`; a size that does not read leaves none, which is past any.
+void grow(std::optional<QSize>& largest, const std::optional<QSize>& size)
+{
+    largest = largest && size ? std::optional<QSize>(largest->expandedTo(*size)) : std::nullopt;
 }
 
 // The boxes of an ISO base media file's data, each its type and its payload.
@@ -249,11 +308,93 @@ private:
     bool m_good = true;
 };
 
+// The sizes the AV1 sequence headers among OBUs code, read from them as they come in pieces: each
+// OBU's header (a byte, and one more where it has an extension), its size where it has one (leb128),
+// then its payload; one without a size runs to the end. Only a sequence header's first bytes are
+// kept; the rest is passed over.
+class ObuSizes {
+public:
+    void add(QByteArrayView data)
+    {
+        while (!data.isEmpty()) {
+            const quint8 byte = quint8(data[0]);
+            switch (m_part) {
+            case Part::header:
+                m_sequenceHeader = (byte >> 3 & 15) == 1;
+                m_sized = byte & 2;
+                m_unit.clear();
+                m_left = 0;
+                m_sizeBytes = 0;
+                startSizeOrPayload(byte & 4 ? Part::extension : Part::size);
+                data = data.sliced(1);
+                continue;
+            case Part::extension:
+                startSizeOrPayload(Part::size);
+                data = data.sliced(1);
+                continue;
+            case Part::size:
+                if (m_sizeBytes < 8)
+                    m_left |= quint64(byte & 0x7f) << (7 * m_sizeBytes);
+                ++m_sizeBytes;
+                data = data.sliced(1);
+                if (!(byte & 0x80)) {
+                    m_part = Part::payload;
+                    if (m_left == 0)
+                        endUnit();
+                }
+                continue;
+            case Part::payload: {
+                const qsizetype taken = qsizetype(std::min<quint64>(m_left, quint64(data.size())));
+                if (m_sequenceHeader && m_unit.size() < kSequenceHeaderSizeBytes)
+                    m_unit.append(data.first(std::min(taken, kSequenceHeaderSizeBytes - m_unit.size())));
+                data = data.sliced(taken);
+                m_left -= quint64(taken);
+                if (m_left == 0)
+                    endUnit();
+            }
+            }
+        }
+    }
+    // The largest, once all is read: a sequence header the data ends within is read as far as it goes.
+    std::optional<QSize> largest() const
+    {
+        std::optional<QSize> largest = m_largest;
+        if (m_part == Part::payload && m_sequenceHeader)
+            grow(largest, codedSizeOfSequenceHeader(m_unit));
+        return largest;
+    }
+
+private:
+    enum class Part { header, extension, size, payload };
+    void startSizeOrPayload(Part next)
+    {
+        if (next == Part::size && !m_sized) {
+            next = Part::payload;
+            m_left = std::numeric_limits<quint64>::max();
+        }
+        m_part = next;
+    }
+    void endUnit()
+    {
+        if (m_sequenceHeader)
+            grow(m_largest, codedSizeOfSequenceHeader(m_unit));
+        m_part = Part::header;
+    }
+
+    Part m_part = Part::header;
+    bool m_sequenceHeader = false;
+    bool m_sized = false;
+    int m_sizeBytes = 0;
+    quint64 m_left = 0;
+    QByteArray m_unit;
+    std::optional<QSize> m_largest = QSize(0, 0);
+};
+
 // The largest width and height an HEVC configuration (an hvcC box's payload) codes its pictures
-// at, from its sequence parameter sets; empty where none reads.
-QSize codedSizeOfConfiguration(QByteArrayView configuration)
+// at, from its sequence parameter sets (none coded where it holds none); none where one does not read.
+std::optional<QSize> codedSizeOfConfiguration(QByteArrayView configuration)
 {
-    QSize largest;
+    std::optional<QSize> largest = QSize(0, 0);
     Fields fields(configuration);
     fields.skip(22);
     const int arrays = int(fields.take(1));
@@ -266,7 +407,7 @@ QSize codedSizeOfConfiguration(QByteArrayView configuration)
             if (!fields.isGood() || length > rest.size())
                 return largest;
             if (type == 33)
-                largest = largest.expandedTo(codedSizeOf(rest.first(length)));
+                grow(largest, codedSizeOf(rest.first(length)));
             fields.skip(length);
         }
     }
@@ -312,8 +453,21 @@ struct MetaItems {
         return {};
     }
 
-    // The HEVC configuration of `item`; empty where it has none.
-    QByteArrayView configurationOf(quint32 item) const { return propertyOf(item, "hvcC"); }
+    // Whether `item` has a property of `type`, whatever it holds.
+    bool hasProperty(quint32 item, QByteArrayView type) const
+    {
+        for (const int index : associations.value(item)) {
+            if (index >= 1 && index <= properties.size() && properties[index - 1].type == type)
+                return true;
+        }
+        return false;
+    }
+
+    // The HEVC and the AV1 configurations of `item` (hvcC, av1C); empty where it has none.
+    QByteArrayView hevcConfigurationOf(quint32 item) const { return propertyOf(item, "hvcC"); }
+    QByteArrayView av1ConfigurationOf(quint32 item) const { return propertyOf(item, "av1C"); }
+    // Whether `item` is coded by either codec: its configurations and its data tell what it codes.
+    bool isCoded(quint32 item) const { return !hevcConfigurationOf(item).isEmpty() || !av1ConfigurationOf(item).isEmpty(); }
 
     // The size `item` declares (its "ispe"); empty where it declares none.
     QSize declaredSizeOf(quint32 item) const
@@ -457,10 +611,10 @@ public:
             data = data.sliced(taken);
             m_left -= quint64(taken);
             if (m_left == 0 && m_parameterSet)
-                m_largest = m_largest.expandedTo(codedSizeOf(m_unit));
+                grow(m_largest, codedSizeOf(m_unit));
         }
     }
-    QSize largest() const { return m_largest; }
+    std::optional<QSize> largest() const { return m_largest; }
 
 private:
     int m_lengthBytes;
@@ -470,7 +624,7 @@ private:
     bool m_first = false;
     bool m_parameterSet = false;
     QByteArray m_unit;
-    QSize m_largest;
+    std::optional<QSize> m_largest = QSize(0, 0);
 };
 
 // The data of `item`, from the file on `device` or the meta box's own data box, handed to `take`
@@ -516,22 +670,53 @@ bool readDataOf(QIODevice* device, const MetaItems& items, quint32 item, qint64&
     return true;
 }
 
-// The largest size the parameter sets in the data of the HEVC item `item` code (libheif hands the
-// decoder these after its configuration's, and the last one read decides); empty where it holds
-// none, none where its data cannot be read within `budget` (see readDataOf).
+// The largest size the configurations of `item` code its pictures at: the sequence parameter sets
+// of its HEVC configuration, the sequence headers among the OBUs of its AV1 configuration (after
+// its first four bytes); none coded where it holds none, none where one does not read.
+std::optional<QSize> codedSizeOfConfigurations(const MetaItems& items, quint32 item)
+{
+    std::optional<QSize> largest = QSize(0, 0);
+    if (const QByteArrayView hevc = items.hevcConfigurationOf(item); !hevc.isEmpty())
+        grow(largest, codedSizeOfConfiguration(hevc));
+    if (const QByteArrayView av1 = items.av1ConfigurationOf(item); !av1.isEmpty()) {
+        ObuSizes sizes;
+        sizes.add(av1.sliced(std::min<qsizetype>(4, av1.size())));
+        grow(largest, sizes.largest());
+    }
+    return largest;
+}
+
+// The largest size the parameter sets or sequence headers in the data of the coded item `item` code
+// (libheif hands the decoder these after its configuration's, and the last one read decides); none
+// coded where it holds none, none where one does not read or its data cannot be read within
+// `budget` (see readDataOf).
 std::optional<QSize> largestCodedSizeInData(QIODevice* device, const MetaItems& items, quint32 item, qint64& budget)
 {
-    const QByteArrayView configuration = items.configurationOf(item);
-    // Too short to configure anything: no parameter sets are read.
-    if (configuration.size() < 22)
-        return QSize();
-    UnitSizes sizes(int(quint8(configuration[21]) & 3) + 1);
+    // An HEVC configuration too short to tell its units' lengths configures nothing: no parameter
+    // sets are read.
+    const QByteArrayView hevc = items.hevcConfigurationOf(item);
+    std::optional<UnitSizes> units;
+    if (hevc.size() >= 22)
+        units.emplace(int(quint8(hevc[21]) & 3) + 1);
+    std::optional<ObuSizes> obus;
+    if (!items.av1ConfigurationOf(item).isEmpty())
+        obus.emplace();
+    if (!units && !obus)
+        return QSize(0, 0);
     if (!readDataOf(device, items, item, budget, qint64(1) << 20, [&](QByteArrayView piece) {
-            sizes.add(piece);
+            if (units)
+                units->add(piece);
+            if (obus)
+                obus->add(piece);
             return true;
         }))
         return std::nullopt;
-    return sizes.largest();
+    std::optional<QSize> largest = QSize(0, 0);
+    if (units)
+        grow(largest, units->largest());
+    if (obus)
+        grow(largest, obus->largest());
+    return largest;
 }
 
 // The size of the canvas that the grid or overlay `item` makes, as its data tells libheif, whatever
@@ -572,7 +757,7 @@ const heif_reader kDeviceReader{1, positionIn, readFrom, seekIn, sizeOf};
 // it has none that is read here (a derived item: a grid, an overlay, an identity).
 std::optional<heif_chroma> chromaOf(const MetaItems& items, quint32 item)
 {
-    if (const QByteArrayView hevc = items.configurationOf(item); hevc.size() >= 17) {
+    if (const QByteArrayView hevc = items.hevcConfigurationOf(item); hevc.size() >= 17) {
         switch (quint8(hevc[16]) & 3) {
         case 0: return heif_chroma_monochrome;
         case 1: return heif_chroma_420;
@@ -580,7 +765,7 @@ std::optional<heif_chroma> chromaOf(const MetaItems& items, quint32 item)
         default: return heif_chroma_444;
         }
     }
-    if (const QByteArrayView av1 = items.propertyOf(item, "av1C"); av1.size() >= 3) {
+    if (const QByteArrayView av1 = items.av1ConfigurationOf(item); av1.size() >= 3) {
         const quint8 flags = quint8(av1[2]);
         if (flags & 0x10)
             return heif_chroma_monochrome;
@@ -813,17 +998,19 @@ QList<heif_item_id> itemsDecodedWith(const MetaItems& items, heif_item_id primar
 // little more than the largest photos (200 MP).
 constexpr qint64 kMostPixels = qint64(256) << 20;
 
-// Whether a coded size is past what an item declares, rounded up to the blocks its codec codes
-// (HEVC's of 64 pixels): one larger is decoded whole at its coded size.
-bool isPast(const QSize& coded, const QSize& declared)
+// Whether a coded size is past what an item declares, rounded up to blocks of 64 pixels (HEVC's
+// largest, AV1's superblocks): one larger is decoded whole at its coded size. A size that does not
+// read is past any.
+bool isPast(const std::optional<QSize>& coded, const QSize& declared)
 {
     const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
-    return coded.width() > roundedUp(declared.width()) || coded.height() > roundedUp(declared.height());
+    return !coded || coded->width() > roundedUp(declared.width()) || coded->height() > roundedUp(declared.height());
 }
 
 // Whether `item`, which a decode reaches, makes more than it declares, told from its description
-// alone: a grid or an overlay whose canvas is larger than it declares or than the most pixels; an
-// HEVC item whose configuration codes a larger picture, or that declares no size to be held to.
+// alone: a grid or an overlay whose canvas is larger than it declares or than the most pixels; a
+// coded item (HEVC, AV1) whose configuration codes a larger picture, or that declares no size to be
+// held to.
 bool makesMoreThanItDeclares(QIODevice* device, const MetaItems& items, quint32 item)
 {
     const QSize declared = items.declaredSizeOf(item);
@@ -832,8 +1019,7 @@ bool makesMoreThanItDeclares(QIODevice* device, const MetaItems& items, quint32 
         return !canvas || declared.isEmpty() || canvas->width() > declared.width() || canvas->height() > declared.height()
             || qint64(canvas->width()) * canvas->height() > kMostPixels;
     }
-    const QByteArrayView configuration = items.configurationOf(item);
-    return !configuration.isEmpty() && (declared.isEmpty() || isPast(codedSizeOfConfiguration(configuration), declared));
+    return items.isCoded(item) && (declared.isEmpty() || isPast(codedSizeOfConfigurations(items, item), declared));
 }
 
 // The bytes of planes of `size`, of `samples` a pixel of `sampleBytes` each: held below what
@@ -852,8 +1038,8 @@ struct HeifReader::State {
     // An item its decode reaches makes more than it declares: what decoding it holds is not what
     // the declared sizes tell, and it is not decoded.
     bool lying = false;
-    // The same told by the parameter sets in the data of the items decoded, which come after their
-    // configurations' and decide; read once, when a decode is weighed.
+    // The same told by the parameter sets or sequence headers in the data of the items decoded,
+    // which come after their configurations' and decide; read once, when a decode is weighed.
     std::optional<bool> dataLying;
     QByteArray metaBox;
     std::optional<MetaItems> items;
@@ -883,10 +1069,8 @@ struct HeifReader::State {
             // Items whose data overlap would be read more than once: no more than the file holds is.
             qint64 budget = device->size() + items->idat.size();
             dataLying = std::any_of(decodedItems.cbegin(), decodedItems.cend(), [&](heif_item_id item) {
-                if (items->configurationOf(item).isEmpty())
-                    return false;
-                const std::optional<QSize> coded = largestCodedSizeInData(device, *items, item, budget);
-                return !coded || isPast(*coded, items->declaredSizeOf(item));
+                return items->isCoded(item)
+                    && isPast(largestCodedSizeInData(device, *items, item, budget), items->declaredSizeOf(item));
             });
         }
         return *dataLying;
@@ -928,7 +1112,13 @@ struct HeifReader::State {
     }
 };
 
+namespace {
+std::atomic<bool> av1Decoded = true;
+} // namespace
+
 bool HeifReader::isAvailable() { return libheif(); }
+
+void HeifReader::decodeNoAv1() { av1Decoded = false; }
 
 bool HeifReader::isHeif(const QByteArray& start)
 {
@@ -978,13 +1168,22 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     QSize coded(s.heif->heif_image_handle_get_ispe_width(s.handle), s.heif->heif_image_handle_get_ispe_height(s.handle));
     if (coded.isEmpty())
         coded = s.size;
-    const QByteArrayView meta = metaBox;
     const int bits = s.heif->heif_image_handle_get_luma_bits_per_pixel(s.handle);
     const int sampleBytes = bits > 0 && bits <= 8 ? 1 : 2;
     const bool alpha = s.heif->heif_image_handle_has_alpha_channel(s.handle);
-    // Turning, mirroring and cropping are libheif's: a picture with them is decoded whole.
-    const bool transformed = meta.contains(QByteArrayView("irot")) || meta.contains(QByteArrayView("imir"))
-        || meta.contains(QByteArrayView("clap"));
+    // The items libheif decodes for the picture, its own auxiliary images among them as it lists
+    // them: each is held to what it declares itself.
+    QList<heif_item_id> auxiliary(std::max(0, s.heif->heif_image_handle_get_number_of_auxiliary_images(s.handle, 0)));
+    auxiliary.resize(std::max(0, s.heif->heif_image_handle_get_list_of_auxiliary_image_IDs(s.handle, 0, auxiliary.data(),
+                                                                                            int(auxiliary.size()))));
+    s.decodedItems = itemsDecodedWith(items, primary, auxiliary);
+    s.lying = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
+                          [&](heif_item_id item) { return makesMoreThanItDeclares(device, items, item); });
+    // Turning, mirroring and cropping are libheif's: a picture one of whose decoded items has them
+    // is decoded whole.
+    const bool transformed = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(), [&](heif_item_id item) {
+        return items.hasProperty(item, "irot") || items.hasProperty(item, "imir") || items.hasProperty(item, "clap");
+    });
 
     // A grid of tiles, the way phones store their photos: libheif would put the whole together in
     // planes of RGB; here each tile is decoded alone, in its own colours, a row of tiles at a time.
@@ -1008,14 +1207,6 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
         s.chroma = *chroma;
         s.colours = *chroma == heif_chroma_monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
     }
-    // The items libheif decodes for the picture, its own auxiliary images among them as it lists
-    // them: each is held to what it declares itself.
-    QList<heif_item_id> auxiliary(std::max(0, s.heif->heif_image_handle_get_number_of_auxiliary_images(s.handle, 0)));
-    auxiliary.resize(std::max(0, s.heif->heif_image_handle_get_list_of_auxiliary_image_IDs(s.handle, 0, auxiliary.data(),
-                                                                                            int(auxiliary.size()))));
-    s.decodedItems = itemsDecodedWith(items, primary, auxiliary);
-    s.lying = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
-                          [&](heif_item_id item) { return makesMoreThanItDeclares(device, items, item); });
 
     // What the decode holds: the picture's own planes (a tile's, or the whole picture's, a second
     // set where libheif turns it), and besides them the largest other item it decodes, one at a
@@ -1071,6 +1262,9 @@ std::optional<QImage> HeifReader::read(const QSize& size)
 {
     State& s = *m;
     if (s.size.isEmpty() || s.tooManyTiles || s.lying || s.isDataLying())
+        return std::nullopt;
+    if (!av1Decoded && std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
+                                   [&](heif_item_id item) { return !s.items->av1ConfigurationOf(item).isEmpty(); }))
         return std::nullopt;
     const LibHeif* heif = s.heif;
     if (s.grid) {

@@ -146,8 +146,10 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     Reply hello;
     // Looked for among the libraries libheif loaded while files may still be opened: one that is
     // not loaded by now is not found after.
-    if (HeifReader::isAvailable() && !SingleThreadedCodecs::findAv1Codec())
+    if (HeifReader::isAvailable() && !SingleThreadedCodecs::findAv1Codec()) {
         hello.bytes |= Started::withoutAv1Codec;
+        HeifReader::decodeNoAv1();
+    }
     // The most it has to write: its answer, a picture of the most pixels at four bytes a pixel
     // (Qt's readers hold any format to the same bytes), into the memfd Ovrin made for it.
     const qint64 answerBytes = std::min(PictureReading::maximumPixels(), std::numeric_limits<qint64>::max() / 4) * 4;

@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,11 +49,17 @@ LIBDE265_API de265_error de265_start_worker_threads(de265_decoder_context*, int)
 DAV1D_API void dav1d_default_settings(Dav1dSettings* settings)
 {
     const DefaultSettings own = dav1dDefaultSettings();
-    // Without them, settings that dav1d refuses to open with (no allocator): the picture does not
-    // decode, as the decoder said when it started.
-    *settings = Dav1dSettings{};
-    if (own)
-        own(settings);
+    // The library of the name the build read is not loaded: the codec that asks is another, whose
+    // settings may be laid out otherwise, and nothing is written into them. The decoder said when
+    // it started that it does not find its codec, and asks for no AV1 picture (HeifReader); a
+    // request that comes all the same ends the process before the codec opens with settings it was
+    // never given.
+    if (!own) {
+        static constexpr char said[] = "The AV1 codec asking for its settings is not " OVRIN_DAV1D_SONAME ": the decoder ends\n";
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, said, sizeof(said) - 1);
+        ::_exit(1);
+    }
+    own(settings);
     settings->n_threads = 1;
     settings->max_frame_delay = 1;
 }

@@ -322,6 +322,13 @@ QByteArray heifDeclaringLess()
     return path.isEmpty() ? QByteArray() : test::heifDeclaring(test::readAll(path), QSize(64, 64));
 }
 
+// An AVIF declaring 64 x 64 whose sequence headers code 16384 x 16384; empty without an encoder.
+QByteArray av1CodingMore()
+{
+    QTemporaryDir folder;
+    return test::avifOf64Coding(folder, QSize(16384, 16384));
+}
+
 // A phone's photo of 2048 x 1536: a grid of 512 tiles with a thumbnail, a depth map and a gain map
 // larger than a tile; empty without an encoder.
 QByteArray phonePhoto()
@@ -529,6 +536,9 @@ const Row kRows[] = {
      }},
     {"a HEIF declaring 64 x 64 around a coded 2048 x 2048: too large to show",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("lying.heic"), heifDeclaringLess()); }, {}, isTooLargeToShow},
+    {"an AVIF declaring 64 x 64 whose sequence headers code 16384 x 16384: too large to show",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("lying.avif"), av1CodingMore()); }, {},
+     isTooLargeToShowUntried},
     {"a HEIF overlay declaring 64 x 64 whose canvas is 30000 x 30000: too large to show",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("canvas.heic"), overlayOfALargerCanvas()); }, {},
      isTooLargeToShowUntried},

@@ -201,9 +201,10 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
         {sound, {}},
     };
     // HEIFs of 64 x 64 whose alpha is coded at 16384 x 16384, told by its configuration or by its
-    // data alone, whichever name of alpha it goes by, and overlays declaring 64 x 64 whose canvas is
-    // larger: refused alike. The same alpha coded as it declares is taken, and so is a phone's photo,
-    // a grid of 512 tiles with a thumbnail, a depth map and a gain map larger than a tile.
+    // data alone, whichever name of alpha it goes by, overlays declaring 64 x 64 whose canvas is
+    // larger, and AVIFs of 64 x 64 whose sequence headers code 8192 x 8192 or more: refused alike.
+    // The same alpha or AVIF coded as it declares is taken, and so is a phone's photo, a grid of 512
+    // tiles with a thumbnail, a depth map and a gain map larger than a tile.
     const auto asDeclared = [](QByteArray&, QByteArray&) {};
     const struct {
         const char* name;
@@ -222,6 +223,9 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
          test::heifPhoto(outside, QSize(2048, 1536), test::kQuarterColours,
                          {{{640, 480}}, {{640, 480}, test::depthOfHevc}, {{1024, 768}, test::gainMapOfApple}}),
          false},
+        {"av1-coding-8192.avif", test::avifOf64Coding(outside, QSize(8192, 8192))},
+        {"av1-coding-16384.avif", test::avifOf64Coding(outside, QSize(16384, 16384))},
+        {"av1-64.avif", test::avifOf64Coding(outside, QSize(64, 64)), false},
     };
     for (const auto& heif : heifs) {
         if (heif.bytes.isEmpty())

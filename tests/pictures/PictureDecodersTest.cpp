@@ -1081,12 +1081,24 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
         {"an identity of 64 x 64 of an overlay whose canvas is 12000 x 12000",
          heifOverlay(folder, QSize(64, 64), QSize(12000, 12000), unchanged, true), {}},
         {"an overlay declaring its canvas of 20000 x 20000", heifOverlay(folder, QSize(20000, 20000), QSize(20000, 20000)), {}},
+        // Sides past what 16 bits hold, in the configuration or the data.
+        {"a tile whose configuration codes 65537 x 65537", heifOf64(folder, codingInTheConfiguration(65537)), {}},
+        {"a tile whose data codes 1,000,000 x 1,000,000", heifOf64(folder, codingInTheDataAlone(1000000)), {}},
+        // AV1, by the sequence header in its data or in its configuration; last, as an AV1 encoder
+        // may be missing where HEVC's is not.
+        {"an AV1 picture of 64 x 64", avifOf64Coding(folder, QSize(64, 64)), QSize(64, 64), false},
+        {"an AV1 picture of 64 x 64 whose configuration says so too",
+         avifOf64Coding(folder, QSize(64, 64), Av1SequenceHeader::inTheConfiguration), QSize(64, 64), false},
+        {"an AV1 picture declaring 64 x 64 whose data codes 8192 x 8192", avifOf64Coding(folder, QSize(8192, 8192)), {}},
+        {"an AV1 picture declaring 64 x 64 whose data codes 16384 x 16384", avifOf64Coding(folder, QSize(16384, 16384)), {}},
+        {"an AV1 picture declaring 64 x 64 whose configuration codes 16384 x 16384",
+         avifOf64Coding(folder, QSize(16384, 16384), Av1SequenceHeader::inTheConfiguration), {}},
     };
     PictureDecoders& decoders = PictureDecoders::shared();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
         if (c.bytes.isEmpty())
-            GTEST_SKIP() << "no HEVC encoder here";
+            GTEST_SKIP() << "no HEVC or AV1 encoder here";
         const QString path = written(folder, QStringLiteral("shape.heic"), c.bytes);
         decoders.resetPeak();
         if (c.shown.isEmpty()) {
@@ -1114,6 +1126,32 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
             EXPECT_NEAR(colour.blue(), expected.blue(), 12) << "quarter " << quarter;
         }
     }
+}
+
+// Whether a picture is turned or cropped is told by the items its decode reaches: a phone's grid
+// whose thumbnail alone is turned is weighed as the same grid with a thumbnail that is not, and
+// shows, decoded a row of tiles at a time; the grid turned itself is weighed whole, as libheif
+// turns it.
+TEST_F(PictureDecodersTest, OnlyWhatADecodeReachesTellsWhetherItIsTurned)
+{
+    QTemporaryDir folder;
+    const QSize size(4096, 3072);
+    const auto weight = [&](const QString& name, const QByteArray& bytes) {
+        return PictureReading::decodingBytesOfFile(written(folder, name, bytes), QSize(400, 300)).value_or(0);
+    };
+    const QByteArray plain = heifPhoto(folder, size, kQuarterColours, {{{640, 480}}});
+    if (plain.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder here";
+    const QByteArray thumbnailTurned = heifPhoto(folder, size, kQuarterColours, {{{640, 480}, nullptr, 0, true}});
+    const qint64 plainWeight = weight(QStringLiteral("plain.heic"), plain);
+    EXPECT_EQ(weight(QStringLiteral("thumbnail-turned.heic"), thumbnailTurned), plainWeight);
+    EXPECT_GT(weight(QStringLiteral("turned.heic"), heifPhoto(folder, size.transposed(), kQuarterColours, {{{640, 480}}},
+                                                              HeifPhotoShape::turnedGrid)),
+              plainWeight + qint64(size.width()) * size.height());
+
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(folder.filePath(QStringLiteral("thumbnail-turned.heic")), QSize(400, 300));
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->pixelColor(300, 225).blue(), kQuarterColours[3].blue(), 12);
 }
 
 // A picture libheif makes whole on a canvas (an overlay, a grid it turns) is weighed by that

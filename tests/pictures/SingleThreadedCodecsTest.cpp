@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <dlfcn.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -18,13 +22,23 @@ Dav1dSettings settingsGiven()
 
 } // namespace
 
-// Not loaded, the codec's settings are none it opens with; loaded in a scope of its own, they are
-// its own defaults, on one thread with one frame in flight, and it opens with them.
+// Not loaded, the codec that asks is another, whose settings may be laid out otherwise: nothing is
+// written into them, and the process ends. Loaded in a scope of its own, they are its own
+// defaults, on one thread with one frame in flight, and it opens with them.
 TEST(SingleThreadedCodecsTest, TheAv1CodecsOwnSettingsAreFoundWhereverItIsLoaded)
 {
     ASSERT_EQ(::dlopen(OVRIN_LIBHEIF_SONAME, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "libheif is loaded here";
     ASSERT_EQ(::dlopen(OVRIN_DAV1D_SONAME, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the codec is loaded already";
-    EXPECT_EQ(settingsGiven().allocator.alloc_picture_callback, nullptr);
+    // Settings the process that ends shares with this one, in a pattern that tells any byte written.
+    void* const shared = ::mmap(nullptr, sizeof(Dav1dSettings), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    std::memset(shared, 0xa5, sizeof(Dav1dSettings));
+    EXPECT_EXIT(dav1d_default_settings(static_cast<Dav1dSettings*>(shared)), ::testing::ExitedWithCode(1),
+                "is not " OVRIN_DAV1D_SONAME);
+    const auto* const bytes = static_cast<const unsigned char*>(shared);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(Dav1dSettings), [](unsigned char byte) { return byte == 0xa5; }))
+        << "the settings were written";
+    ::munmap(shared, sizeof(Dav1dSettings));
 
     void* const codec = ::dlopen(OVRIN_DAV1D_SONAME, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(codec, nullptr) << ::dlerror();

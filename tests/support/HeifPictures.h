@@ -320,20 +320,31 @@ inline QByteArray configurationOfSide(const QByteArray& configuration, quint32 s
 }
 
 // Changes to a configuration and the data it configures (see heifOf64) that code pictures of
-// 16384 x 16384: in the parameter sets of the configuration, or in those of the data alone (the
+// `side` x `side`: in the parameter sets of the configuration, or in those of the data alone (the
 // configuration then holds none).
-inline void codeMoreInTheConfiguration(QByteArray& configuration, QByteArray&)
+inline std::function<void(QByteArray&, QByteArray&)> codingInTheConfiguration(quint32 side)
 {
-    configuration = configurationOfSide(configuration, 16384);
+    return [side](QByteArray& configuration, QByteArray&) { configuration = configurationOfSide(configuration, side); };
+}
+inline std::function<void(QByteArray&, QByteArray&)> codingInTheDataAlone(quint32 side)
+{
+    return [side](QByteArray& configuration, QByteArray& data) {
+        QByteArray units;
+        for (const QByteArray& set : parameterSetsIn(configurationOfSide(configuration, side)))
+            units += be(quint32(set.size()), 4) + set;
+        data.prepend(units);
+        // The header of 22 bytes, and no arrays of parameter sets.
+        configuration = box("hvcC", configuration.mid(8, 22) + be(0, 1));
+    };
+}
+// The same of 16384 x 16384.
+inline void codeMoreInTheConfiguration(QByteArray& configuration, QByteArray& data)
+{
+    codingInTheConfiguration(16384)(configuration, data);
 }
 inline void codeMoreInTheDataAlone(QByteArray& configuration, QByteArray& data)
 {
-    QByteArray units;
-    for (const QByteArray& set : parameterSetsIn(configurationOfSide(configuration, 16384)))
-        units += be(quint32(set.size()), 4) + set;
-    data.prepend(units);
-    // The header of 22 bytes, and no arrays of parameter sets.
-    configuration = box("hvcC", configuration.mid(8, 22) + be(0, 1));
+    codingInTheDataAlone(16384)(configuration, data);
 }
 
 // The names of the types an auxiliary image that is an alpha goes by: MPEG-B's (as MIAF names it),
@@ -395,7 +406,8 @@ struct HeifReference {
     QList<quint32> to;
 };
 
-inline QByteArray heifOfItems(const QList<HeifItem>& items, const QList<HeifReference>& references, quint32 primary)
+inline QByteArray heifOfItems(const QList<HeifItem>& items, const QList<HeifReference>& references, quint32 primary,
+                              const QByteArray& brand = "heic")
 {
     QByteArray properties, associations, infos, referring;
     int index = 0;
@@ -434,7 +446,7 @@ inline QByteArray heifOfItems(const QList<HeifItem>& items, const QList<HeifRefe
                            + box("iprp", box("ipco", properties)
                                          + box("ipma", be(0, 1) + be(1, 3) + be(quint32(items.size()), 4) + associations)));
     };
-    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
+    const QByteArray ftyp = box("ftyp", brand + be(0, 4) + QByteArray("mif1") + brand);
     const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
     QByteArray payload;
     for (const HeifItem& item : items)
@@ -505,11 +517,13 @@ inline constexpr char gainMapOfApple[] = "urn:com:apple:photo:2020:aux:hdrgainma
 
 // What phones store beside a photo, each an item of its own coded at its size and of a grey: an
 // auxiliary image of a type (a depth map, a gain map), or where it names none a thumbnail. Where
-// `codedSide` is given, its configuration codes pictures of that side square instead.
+// `codedSide` is given, its configuration codes pictures of that side square instead; where
+// `turned`, it is turned a quarter (irot).
 struct HeifBeside {
     QSize size;
     const char* auxiliaryType = nullptr;
     quint32 codedSide = 0;
+    bool turned = false;
 };
 
 // How a phone's photo is stored: a grid of tiles of 512 pixels, or one coded picture; turned a
@@ -574,8 +588,12 @@ inline QByteArray heifPhoto(const QTemporaryDir& folder, const QSize& size, cons
             return {};
         if (each.codedSide > 0)
             coded.configuration = configurationOfSide(coded.configuration, each.codedSide);
-        items.append(heifCodedItem(id, coded, each.size,
-                                   each.auxiliaryType ? QList<QByteArray>{auxiliaryTypeOf(each.auxiliaryType)} : QList<QByteArray>()));
+        QList<QByteArray> more;
+        if (each.auxiliaryType)
+            more.append(auxiliaryTypeOf(each.auxiliaryType));
+        if (each.turned)
+            more.append(box("irot", be(1, 1)));
+        items.append(heifCodedItem(id, coded, each.size, more));
         references.append({each.auxiliaryType ? "auxl" : "thmb", id, {1}});
         ++id;
     }
@@ -603,6 +621,148 @@ inline QByteArray heifOverlay(const QTemporaryDir& folder, const QSize& declared
         references.append({"dimg", 3, {1}});
     }
     return heifOfItems(items, references, identity ? 3 : 1);
+}
+
+// A number as AV1 writes an OBU's size (leb128): seven bits a byte, the lowest first.
+inline QByteArray leb128(quint64 value)
+{
+    QByteArray out;
+    do {
+        const quint8 low = quint8(value & 0x7f);
+        value >>= 7;
+        out.append(char(low | (value ? 0x80 : 0)));
+    } while (value);
+    return out;
+}
+
+// The AV1 sequence header `header` (the payload of its OBU) letting its frames be coded at most at
+// `size` instead, in as many bits as that takes, and nothing else changed.
+inline QByteArray sequenceHeaderOfSize(const QByteArray& header, const QSize& size)
+{
+    qsizetype at = 0;
+    const auto bit = [&](qsizetype i) { return (quint8(header[i / 8]) >> (7 - i % 8)) & 1; };
+    const auto read = [&](int count) {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 1 | quint32(bit(at++));
+        return value;
+    };
+    // The profile, a still picture, then the level of a reduced header, or the timing and the
+    // operating points of a full one.
+    read(4);
+    if (read(1)) {
+        read(5);
+    } else {
+        bool decoderModel = false;
+        int delayBits = 0;
+        if (read(1)) {
+            read(32);
+            read(32);
+            if (read(1)) {
+                int zeros = 0;
+                while (!read(1))
+                    ++zeros;
+                read(zeros);
+            }
+            decoderModel = read(1);
+            if (decoderModel) {
+                delayBits = int(read(5)) + 1;
+                read(32);
+                read(10);
+            }
+        }
+        const bool displayDelay = read(1);
+        const int points = int(read(5)) + 1;
+        for (int point = 0; point < points; ++point) {
+            read(12);
+            if (read(5) > 7)
+                read(1);
+            if (decoderModel && read(1))
+                read(2 * delayBits + 1);
+            if (displayDelay && read(1))
+                read(4);
+        }
+    }
+    const qsizetype sizeStarts = at;
+    const int widthBits = int(read(4)) + 1, heightBits = int(read(4)) + 1;
+    read(widthBits);
+    read(heightBits);
+    const qsizetype sizeEnds = at;
+    qsizetype stop = header.size() * 8 - 1;
+    while (bit(stop) == 0)
+        --stop;
+    QList<bool> bits;
+    const auto append = [&](quint32 value, int count) {
+        for (int b = count - 1; b >= 0; --b)
+            bits.append((value >> b) & 1);
+    };
+    for (qsizetype i = 0; i < sizeStarts; ++i)
+        bits.append(bit(i));
+    const auto bitsFor = [](int side) { return std::max(1, 32 - int(qCountLeadingZeroBits(quint32(side - 1)))); };
+    append(quint32(bitsFor(size.width()) - 1), 4);
+    append(quint32(bitsFor(size.height()) - 1), 4);
+    append(quint32(size.width() - 1), bitsFor(size.width()));
+    append(quint32(size.height() - 1), bitsFor(size.height()));
+    for (qsizetype i = sizeEnds; i < stop; ++i)
+        bits.append(bit(i));
+    bits.append(true);
+    while (bits.size() % 8)
+        bits.append(false);
+    QByteArray out(bits.size() / 8, '\0');
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
+    return out;
+}
+
+// The OBUs `obus`, each with its size, with every sequence header among them letting its frames be
+// coded at most at `size`; where `sequenceHeadersAlone`, only those.
+inline QByteArray obusCoding(const QByteArray& obus, const QSize& size, bool sequenceHeadersAlone = false)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    while (at < obus.size()) {
+        const quint8 header = quint8(obus[at]);
+        const qsizetype headerBytes = header & 4 ? 2 : 1;
+        qsizetype past = at + headerBytes;
+        quint64 length = 0;
+        for (int shift = 0;; shift += 7) {
+            const quint8 byte = quint8(obus[past++]);
+            length |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        QByteArray payload = obus.mid(past, qsizetype(length));
+        const bool sequenceHeader = (header >> 3 & 15) == 1;
+        if (sequenceHeader)
+            payload = sequenceHeaderOfSize(payload, size);
+        if (sequenceHeader || !sequenceHeadersAlone)
+            out += obus.mid(at, headerBytes) + leb128(quint64(payload.size())) + payload;
+        at = past + qsizetype(length);
+    }
+    return out;
+}
+
+// Where an AV1 picture's sequence header codes more than it declares: in its data, where libheif's
+// encoder writes it, or in a copy of it among its configuration's OBUs, its data left as it is.
+enum class Av1SequenceHeader { inTheData, inTheConfiguration };
+
+// An AVIF declaring 64 x 64 (an item of type av01 of a picture of 64 x 64, coded by libheif's AV1
+// encoder), whose sequence header lets its frames be coded at `coded`; empty without an AV1 encoder.
+inline QByteArray avifOf64Coding(const QTemporaryDir& folder, const QSize& coded,
+                                 Av1SequenceHeader where = Av1SequenceHeader::inTheData)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    QFile file(writeHeic(picture, folder.filePath(QStringLiteral("64.avif")), heif_compression_AV1));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray avif = file.readAll();
+    const QByteArray configuration = boxIn(avif, "av1C", true), data = boxIn(avif, "mdat", true);
+    const bool inTheData = where == Av1SequenceHeader::inTheData;
+    const QByteArray configured = box("av1C", configuration.first(4) + obusCoding(configuration.mid(4), coded)
+                                                  + (inTheData ? QByteArray() : obusCoding(data, coded, true)));
+    return heifOfItems({{1, "av01", {configured, ispeOf(QSize(64, 64))}, inTheData ? obusCoding(data, coded) : data}}, {}, 1,
+                       "avif");
 }
 
 } // namespace ovrin::test
