@@ -293,12 +293,21 @@ qint64 peakResidentBytes(pid_t pid)
     return 0;
 }
 
-qint64 residentBytes(pid_t pid)
+// What the process holds now: its address space and what of it is resident.
+struct Held {
+    qint64 addressSpace = 0;
+    qint64 resident = 0;
+};
+Held heldBy(pid_t pid)
 {
     const QList<QByteArray> fields = procFile(pid, "statm").split(' ');
     static const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return fields.size() > 1 ? fields[1].toLongLong() * pageSize : 0;
+    if (fields.size() < 2)
+        return {};
+    return {fields[0].toLongLong() * pageSize, fields[1].toLongLong() * pageSize};
 }
+
+qint64 residentBytes(pid_t pid) { return heldBy(pid).resident; }
 
 // How many memfds of its past answers a decoder may keep before it is ended: none of its own work
 // keeps one, and each is a file the system holds (empty, but an inode) and Ovrin looks at again.
@@ -503,6 +512,11 @@ bool DecoderProcess::start(std::stop_token stop)
     if (hello.ending != Ending::answered)
         return false;
     m_sandboxed = hello.reply.bytes & DecoderProtocol::Started::sandboxed;
+    m_child->whileUnreaped([this](pid_t pid) {
+        const Held idle = heldBy(pid);
+        m_idleResident = idle.resident;
+        m_idleAddressSpace = idle.addressSpace;
+    });
     static std::atomic<bool> told = false;
     if (!m_sandboxed && !told.exchange(true))
         qCWarning(logPictures).noquote() << QStringLiteral(
@@ -519,7 +533,32 @@ bool DecoderProcess::start(std::stop_token stop)
     return true;
 }
 
-DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& asked, int descriptor, std::stop_token stop)
+bool DecoderProcess::holdsMoreThanItsWork() const
+{
+    Held now;
+    if (!m_child || !m_child->whileUnreaped([&now](pid_t pid) { now = heldBy(pid); }))
+        return false;
+    const bool spaceLimited = m_limits.addressSpaceBytes > 0;
+    return now.resident - m_idleResident > m_limits.workBytes
+        || (spaceLimited && now.addressSpace - m_idleAddressSpace > m_limits.workBytes);
+}
+
+void DecoderProcess::holdTo(std::optional<qint64> room)
+{
+    const qint64 held = room ? m_limits.workBytes + std::max<qint64>(0, *room) : 0;
+    m_mostResident = m_limits.residentBytes;
+    if (room)
+        m_mostResident = m_mostResident > 0 ? std::min(m_mostResident, m_idleResident + held) : m_idleResident + held;
+    if (m_limits.addressSpaceBytes <= 0 || !m_child)
+        return;
+    // Its own limit stays the most it may raise the request's to, which its sandbox refuses.
+    const qint64 space = room ? std::min(m_limits.addressSpaceBytes, m_idleAddressSpace + held) : m_limits.addressSpaceBytes;
+    const rlimit limit{rlim_t(space), rlim_t(m_limits.addressSpaceBytes)};
+    m_child->whileUnreaped([&limit](pid_t pid) { ::prlimit(pid, RLIMIT_AS, &limit, nullptr); });
+}
+
+DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& asked, int descriptor, std::stop_token stop,
+                                            std::optional<qint64> room)
 {
     static std::atomic<quint64> lastId = 0;
     DecoderProtocol::Request request = asked;
@@ -536,8 +575,12 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
             reap(false);
         // Nor does one ended for what it made of its past answers.
         lookAtPastAnswers();
+        // One that keeps what an earlier request left would hold it against this one's room.
+        if (room && m_child && holdsMoreThanItsWork())
+            reap(true);
         if (!m_child && !start(stop))
             return {stop.stop_requested() ? Ending::unwanted : Ending::unavailable};
+        holdTo(room);
         request.id = ++lastId;
         // From its start each time: a decoder asked before may have read some of it.
         ::lseek(descriptor, 0, SEEK_SET);
@@ -643,7 +686,8 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
             }))
             continue;
         m_peakResident = std::max(m_peakResident, resident);
-        const bool pastMemory = m_limits.residentBytes > 0 && resident > m_limits.residentBytes;
+        const qint64 mostResident = starting ? m_limits.residentBytes : m_mostResident;
+        const bool pastMemory = mostResident > 0 && resident > mostResident;
         const bool pastProcessor = !starting && m_limits.processorTime.count() > 0
             && processor - processorAtStart > m_limits.processorTime;
         const auto waited = Clock::now() - began;

@@ -35,6 +35,9 @@ public:
         std::chrono::milliseconds processorTime{0};
         // How long one request may take however little it computes: a decoder that never answers.
         std::chrono::milliseconds wallTime{0};
+        // What a request held to a room of its own may hold beside that room and what the process
+        // held idle as it started: the libraries' own work.
+        qint64 workBytes = 0;
     };
 
     enum class Ending {
@@ -74,8 +77,14 @@ public:
 
     // Hands `descriptor` (kept open by the caller) and the request to the process, with a memfd
     // made here for a decode's pixels, starting it first where none runs, and waits for its answer
-    // until `stop` is requested.
-    Outcome ask(const DecoderProtocol::Request& request, int descriptor, std::stop_token stop);
+    // until `stop` is requested. Given a `room`, the request holds no more than that room and
+    // its work (Limits::workBytes) beside what the process held idle as it started, resident and,
+    // where its address space has a limit, in address space too: past it, the process is ended
+    // and the picture is too large to show. One that holds more than its work beside its idle
+    // size before such a request (what an earlier request left) is started afresh, which blames
+    // nothing.
+    Outcome ask(const DecoderProtocol::Request& request, int descriptor, std::stop_token stop,
+                std::optional<qint64> room = std::nullopt);
 
     // The running process, 0 where none runs.
     pid_t processId() const;
@@ -108,6 +117,11 @@ private:
     // process did where that ended it. `memfd` is the one handed with a decode, -1 for none.
     Outcome await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
                   Astray* astray = nullptr, int memfd = -1);
+    // Whether it holds more than its work beside what it held idle as it started.
+    bool holdsMoreThanItsWork() const;
+    // Holds the process to `room` for the request it is asked next, or to its own limits where
+    // none (see ask()).
+    void holdTo(std::optional<qint64> room);
     // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
     // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);
@@ -126,6 +140,11 @@ private:
     std::vector<int> m_pastAnswers;
     bool m_sandboxed = false;
     qint64 m_peakResident = 0;
+    // What the process held idle as it started: resident, and its address space.
+    qint64 m_idleResident = 0;
+    qint64 m_idleAddressSpace = 0;
+    // The resident size the request under way may reach; none where 0.
+    qint64 m_mostResident = 0;
 };
 
 } // namespace ovrin

@@ -95,6 +95,21 @@ private:
     bool m_outer;
 };
 
+// Decodes asked on the calling thread while it lives hold no more than `bytes` (a room taken among
+// the decodes of the process) beside what their decoder holds idle and its own work: a decoder
+// that holds more is ended, and its picture is too large to show. What the decodes hold together
+// is then held by the rooms they took, whatever their pictures declared.
+class Holding {
+public:
+    explicit Holding(qint64 bytes);
+    ~Holding();
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+private:
+    std::optional<qint64> m_outer;
+};
+
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.
 std::optional<ImageKind> kindOf(const QByteArray& bytes);

@@ -26,6 +26,8 @@ using Ending = DecoderProcess::Ending;
 thread_local std::stop_token currentStop;
 // Whether the decodes of this thread give way to the screen's.
 thread_local bool givingWay = false;
+// The room the decodes of this thread hold to, where they do.
+thread_local std::optional<qint64> holding;
 
 // A descriptor closed when it goes.
 class Descriptor {
@@ -140,7 +142,7 @@ Asked ask(Operation operation, int fd, const QSize& size, const QSize& bound = Q
         request.boundWidth = bound.width();
         request.boundHeight = bound.height();
     }
-    PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop, givingWay);
+    PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop, givingWay, holding);
     Asked asked;
     asked.ending = outcome.ending;
     asked.reply = outcome.reply;
@@ -217,6 +219,10 @@ Cancellation::~Cancellation() { currentStop = std::move(m_outer); }
 GivingWay::GivingWay() : m_outer(std::exchange(givingWay, true)) {}
 
 GivingWay::~GivingWay() { givingWay = m_outer; }
+
+Holding::Holding(qint64 bytes) : m_outer(std::exchange(holding, bytes)) {}
+
+Holding::~Holding() { holding = m_outer; }
 
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size) { return decodeBytes(bytes, size, QSize()); }
 

@@ -36,7 +36,10 @@ PictureDecoders::Limits PictureDecoders::defaultLimits()
 #ifdef __SANITIZE_ADDRESS__
     // Every block with its redzones, and what waits in the quarantine (256 MiB at most).
     limits.residentBytes = decode * 2 + (qint64(512) << 20);
+    limits.workBytes = qint64(512) << 20;
 #else
+    // Half its footprint: the other half is what it holds idle.
+    limits.workBytes = footprintBytes / 2;
     // The program, Qt and the libraries it opens take some 300 MiB of address space idle, most of
     // it never touched.
     limits.addressSpaceBytes = decode + (qint64(512) << 20);
@@ -120,8 +123,13 @@ PictureDecoders::~PictureDecoders()
 }
 
 PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& request, int descriptor,
-                                              std::stop_token stop, bool givesWay)
+                                              std::stop_token stop, bool givesWay, std::optional<qint64> room)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // Every block with its redzones.
+    if (room)
+        room = *room * 2;
+#endif
     std::unique_lock lock(m_mutex);
     const auto free = [this] {
         const auto end = m_slots.begin() + qsizetype(usable());
@@ -157,7 +165,7 @@ PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& re
     Outcome outcome;
     {
         const std::stop_callback forward(stop, [ending]() mutable { ending.request_stop(); });
-        outcome = process->ask(request, descriptor, ending.get_token());
+        outcome = process->ask(request, descriptor, ending.get_token(), room);
     }
 
     lock.lock();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -40,8 +41,10 @@ public:
     // The memory all decoders may hold together while an export widens them: the room of the
     // decodes, which every decode of the process shares (PictureReading::maximumDecodingBytes(),
     // weighed from each picture's header before it is decoded), and each decoder's own footprint
-    // (the program, its libraries and its heap, some 20 MiB resident; counted at twice that). A
-    // quarter of the machine's memory, and 1 GiB at most.
+    // (the program, its libraries and its heap, some 20 MiB resident; counted at twice that, half
+    // of it the work of a request, Limits::workBytes). A quarter of the machine's memory, and
+    // 1 GiB at most. It holds by what the decoders can hold, whatever a picture declares: a
+    // request asked with the room its decode took is held to it (DecoderProcess::ask).
     static constexpr qint64 footprintBytes = qint64(40) << 20;
     static constexpr qint64 mostTogetherBytes = qint64(1) << 30;
     static qint64 togetherBytes(qint64 machineBytes);
@@ -71,8 +74,9 @@ public:
 
     // Asks a free decoder, waiting for one, unless `stop` is requested or the decoders are stopped
     // (Ending::unwanted then). One that `givesWay` takes none while another that does not waits.
+    // Given a `room`, the decoder holds no more than that and its work while it answers.
     Outcome ask(const DecoderProtocol::Request& request, int descriptor, std::stop_token stop,
-                bool givesWay = false);
+                bool givesWay = false, std::optional<qint64> room = std::nullopt);
 
     // How many may run at once now, and at most while widened.
     int width() const;

@@ -8,12 +8,14 @@
 #include <QCoreApplication>
 #include <QPromise>
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace ovrin {
 
@@ -46,17 +48,63 @@ int roomFor(const QString& path, const SlideImageSource::DecodedSize& decodedSiz
         return 1;
     const QSize size = decodedSize ? decodedSize(*own).boundedTo(*own) : *own;
     const qint64 bytes = ImageDecoder::decodingBytesOfFile(path, size).value_or(0);
-    return int(std::clamp<qint64>(bytes >> 20, 1, roomMiB));
+    return int(std::clamp<qint64>((bytes + (1 << 20) - 1) >> 20, 1, roomMiB));
 }
 
 // What the decodes hold at once while they read and scale, in MiB: a reader holds a large picture
 // whole before it scales it down, so two of the largest never decode side by side, whichever of
-// the screen or the PDF export asks.
-QSemaphore& room()
-{
-    static QSemaphore shared(roomMiB);
-    return shared;
-}
+// the screen or the PDF export asks. Each decode's decoder is held to what it took. The screen's
+// go first: one that gives way (work of Ovrin's own) takes none while one of the screen's waits,
+// so that a stream of small ones never keeps a large one of the screen's waiting.
+class Room {
+public:
+    static Room& shared()
+    {
+        static Room room;
+        return room;
+    }
+
+    // Takes `mib` once free, unless `unwanted` (asked now and then) or `stop` comes first.
+    bool take(int mib, bool givesWay, const std::function<bool()>& unwanted, std::stop_token stop)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!givesWay)
+            ++m_waitingFirst;
+        const auto waited = qScopeGuard([&] {
+            // Those that give way may go now.
+            if (!givesWay && --m_waitingFirst == 0)
+                m_freed.notify_all();
+        });
+        const auto fits = [&] { return m_free >= mib && (givesWay ? m_waitingFirst == 0 : true); };
+        while (!fits()) {
+            if (unwanted())
+                return false;
+            m_freed.wait_for(lock, stop, std::chrono::milliseconds(50), fits);
+        }
+        m_free -= mib;
+        return true;
+    }
+
+    void give(int mib)
+    {
+        std::lock_guard lock(m_mutex);
+        m_free += mib;
+        m_freed.notify_all();
+    }
+
+    int waitingFirst() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_waitingFirst;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_freed;
+    int m_free = roomMiB;
+    // The screen's decodes waiting for room.
+    int m_waitingFirst = 0;
+};
 
 DecodedPictureCache::Picture stillDecoding() { return SlideImageSource::Picture::stillDecoding(); }
 
@@ -118,25 +166,22 @@ std::optional<DecodedPictureCache::Picture> DecodedPictureCache::kept(const QStr
 std::optional<DecodedPictureCache::Picture> DecodedPictureCache::loadInTurn(const QString& path,
                                                                            const SlideImageSource::DecodedSize& decodedSize,
                                                                            const std::function<bool()>& wanted,
-                                                                           std::stop_token stop)
+                                                                           std::stop_token stop, bool givesWay)
 {
-    // A decode of the screen's has a stop of its own, which the quit requests too; work of the
-    // cache's own ends at the quit.
-    if (!stop.stop_possible())
-        stop = m_stopping.get_token();
     const auto unwanted = [&] { return m_stopped || stop.stop_requested() || (wanted && !wanted()); };
     if (unwanted())
         return std::nullopt;
     const ImageDecoder::Cancellation cancellation(stop);
+    // Its header is read with no room of its own: its decoder holds no more than its work.
+    std::optional<ImageDecoder::Holding> held(std::in_place, 0);
     const int taken = roomFor(path, decodedSize);
     // Waits for its room, unless it stops being wanted meanwhile.
-    while (!room().tryAcquire(taken, 50)) {
-        if (unwanted())
-            return std::nullopt;
-    }
-    const auto release = qScopeGuard([taken] { room().release(taken); });
+    if (!Room::shared().take(taken, givesWay, unwanted, stop))
+        return std::nullopt;
+    const auto release = qScopeGuard([taken] { Room::shared().give(taken); });
     if (unwanted())
         return std::nullopt;
+    held.emplace(qint64(taken) << 20);
     std::optional<Picture> picture = SlideImageSource::load(path, decodedSize);
     // Ended half-way: what it gave says nothing of the picture.
     if (stop.stop_requested())
@@ -153,7 +198,12 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QStr
     promise->start();
     m_ownPool.start([this, promise, path, decode = std::move(decode)] {
         const ImageDecoder::GivingWay toTheScreen;
-        std::optional<Picture> picture = loadInTurn(path, decode.size, decode.wanted);
+        // Ends at the quit, and where its work is no longer wanted: at a decoder too.
+        std::stop_source stopping;
+        const auto stopNow = [&stopping] { stopping.request_stop(); };
+        const std::stop_callback atQuit(m_stopping.get_token(), stopNow);
+        const std::stop_callback unwanted(decode.stop, stopNow);
+        std::optional<Picture> picture = loadInTurn(path, decode.size, decode.wanted, stopping.get_token(), true);
         if (picture && decode.finish)
             decode.finish(*picture);
         promise->addResult(picture.value_or(stillDecoding()));
@@ -193,7 +243,8 @@ DecodedPictureCache::Decoding DecodedPictureCache::decodedAt(const QString& key,
     m_decoding.insert(key, InFlight{future, stop, {ticket}});
     m_tickets.insert(ticket, key);
     m_pool.start([this, promise, key, path, bound, stop] {
-        const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {}, stop.get_token());
+        // Its stop is requested at the quit too.
+        const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {}, stop.get_token(), false);
         {
             QMutexLocker done(&m_mutex);
             // Its own entry alone: one that ended may have been followed by a new one.
@@ -253,11 +304,11 @@ QFuture<std::optional<QImage>> DecodedPictureCache::decodedData(const QByteArray
     promise->start();
     m_pool.start([this, promise, bytes, bound] {
         std::optional<QImage> image;
-        if (!m_stopped) {
-            // What bytes cost to decode is not told before reading them: they take all the room.
-            room().acquire(roomMiB);
-            const auto release = qScopeGuard([] { room().release(roomMiB); });
+        // What bytes cost to decode is not told before reading them: they take all the room.
+        if (Room::shared().take(roomMiB, false, [this] { return bool(m_stopped); }, m_stopping.get_token())) {
+            const auto release = qScopeGuard([] { Room::shared().give(roomMiB); });
             const ImageDecoder::Cancellation atQuit(m_stopping.get_token());
+            const ImageDecoder::Holding held(qint64(roomMiB) << 20);
             if (!m_stopped)
                 image = ImageDecoder::decodeWithin(bytes, bound);
         }
@@ -276,6 +327,8 @@ void DecodedPictureCache::stop()
         decoding.stop.request_stop();
     m_ended.wakeAll();
 }
+
+int DecodedPictureCache::screenDecodesWaitingForRoom() { return Room::shared().waitingFirst(); }
 
 qsizetype DecodedPictureCache::usedBytes() const
 {

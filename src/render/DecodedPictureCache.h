@@ -80,12 +80,15 @@ public:
 
     // A decode for work of its own (the pages of a PDF), on workers of its own: as many as the
     // decoders an export may run (PictureDecoders::most()), each of its decodes giving way to the
-    // screen's for a decoder; not kept.
+    // screen's for a decoder and for the memory decodes take; not kept.
     struct OwnDecode {
         // The size the picture is decoded at, given its own.
         SlideImageSource::DecodedSize size;
         // Asked once its turn has come: no more, and it gives the pending picture undecoded.
         std::function<bool()> wanted = {};
+        // Once requested, it gives the pending picture: at once where it waits, its decoder
+        // ended where it decodes.
+        std::stop_token stop = {};
         // Run on the worker on the picture decoded, before it is handed over.
         std::function<void(Picture&)> finish = {};
         // Run on the worker once the future has its picture.
@@ -97,6 +100,9 @@ public:
     // No decode is wanted any more: waits end now, and what is queued gives the pending picture.
     void stop();
     bool isStopped() const { return m_stopped; }
+
+    // How many of the screen's decodes wait for the memory their decode takes, in this process.
+    static int screenDecodesWaitingForRoom();
 
     qsizetype budgetBytes() const { return m_budget; }
     // How many decodes for the screen run at once.
@@ -111,9 +117,11 @@ public:
 private:
     // The picture `path` shows at no more than `decodedSize`, decoded on the calling worker once
     // the memory its decode takes is free among all decodes of the process, so that large
-    // pictures are never read side by side. None, undecoded, when no longer wanted by then.
+    // pictures are never read side by side, and its decoder held to it. None, undecoded, when no
+    // longer wanted by then, or once `stop` is requested. One that `givesWay` takes no memory
+    // while one of the screen's waits for it.
     std::optional<Picture> loadInTurn(const QString& path, const SlideImageSource::DecodedSize& decodedSize,
-                                      const std::function<bool()>& wanted, std::stop_token stop = {});
+                                      const std::function<bool()>& wanted, std::stop_token stop, bool givesWay);
 
     // What is on screen (the canvas, the show's slide) is decoded before drawings on workers
     // (thumbnails) and work of the cache's own.

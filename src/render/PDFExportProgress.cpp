@@ -6,6 +6,7 @@ void PDFExportProgress::cancel()
 {
     QMutexLocker lock(&m_mutex);
     m_cancelled = true;
+    m_stopping.request_stop();
     m_changed.wakeAll();
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <stop_token>
 
 namespace ovrin {
 
@@ -17,6 +18,8 @@ public:
     // Ends the export as soon as it looks; wakes what it waits for.
     void cancel();
     bool isCancelled() const { return m_cancelled; }
+    // Requested at the cancel.
+    std::stop_token stopToken() const { return m_stopping.get_token(); }
 
     // Set by the export as it goes.
     void setPages(int done, int count);
@@ -31,6 +34,7 @@ public:
 
 private:
     std::atomic<bool> m_cancelled = false;
+    std::stop_source m_stopping;
     std::atomic<int> m_done = 0;
     std::atomic<int> m_count = 0;
     QMutex m_mutex;

@@ -9,8 +9,10 @@
 namespace ovrin {
 
 PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress)
-    : m_progress(progress ? std::move(progress) : std::make_shared<PDFExportProgress>())
-{    const double width = SlideLayout::columnWidth(theme);
+    : m_progress(progress ? std::move(progress) : std::make_shared<PDFExportProgress>()),
+      m_stopAtCancel(m_progress->stopToken(), [stopping = m_stopping]() mutable { stopping.request_stop(); })
+{
+    const double width = SlideLayout::columnWidth(theme);
     for (qsizetype page = 0; page < pages.size(); ++page) {
         for (const ContentBlock& block : pages[page].blocks) {
             const ImageBlock* image = block.imageBlock();
@@ -36,7 +38,11 @@ PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::sha
     }
 }
 
-PDFPictures::~PDFPictures() { *m_wanted = false; }
+PDFPictures::~PDFPictures()
+{
+    *m_wanted = false;
+    m_stopping.request_stop();
+}
 
 QSize PDFPictures::decodedSize(const QSize& ownSize, const QList<QSizeF>& boxes)
 {
@@ -60,6 +66,7 @@ void PDFPictures::start(Entry& entry)
     DecodedPictureCache::OwnDecode decode;
     decode.size = [boxes = entry.boxes](const QSize& own) { return decodedSize(own, boxes); };
     decode.wanted = [wanted = m_wanted, progress = m_progress] { return *wanted && !progress->isCancelled(); };
+    decode.stop = m_stopping.get_token();
     // The PDF engine takes 32-bit RGB; converting on the decoder spares the drawing thread.
     decode.finish = [](Picture& picture) {
         if (picture.kind == Picture::Kind::image && !picture.image.hasAlphaChannel() && !picture.image.isGrayscale()

@@ -12,7 +12,9 @@
 #include <QSizeF>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace ovrin {
 
@@ -22,7 +24,8 @@ namespace ovrin {
 // several pages is the same image on each, which the PDF engine stores once. They are decoded
 // through the shared cache of decoded pictures (not kept there), side by side on as many decoders
 // as an export may run (PictureDecoders::Widening, while this lives), each giving way to the
-// screen's decodes. Made and used on the export's worker: nothing of it runs on the GUI thread.
+// screen's decodes; a cancel ends them where they wait and where they decode. Made and used on the
+// export's worker: nothing of it runs on the GUI thread.
 class PDFPictures : public SlideImageSource {
 public:
     // Pixels a picture gets per unit of the 1920-unit page: 300 dots per inch when the page is
@@ -72,6 +75,9 @@ private:
     // Shared with the decodes, which may end after this.
     std::shared_ptr<PDFExportProgress> m_progress;
     std::shared_ptr<std::atomic<bool>> m_wanted = std::make_shared<std::atomic<bool>>(true);
+    // Requested at the cancel and as this goes: what is decoded for it ends, at its decoder too.
+    std::stop_source m_stopping;
+    std::stop_callback<std::function<void()>> m_stopAtCancel;
     QList<Entry> m_entries; // in the order of their first pages
     QHash<QString, qsizetype> m_byPath;
     qsizetype m_next = 0; // the first entry not started

@@ -4,6 +4,8 @@
 //   hang      never answers, computing nothing
 //   spin      never answers, computing all the while
 //   eat       takes memory without end
+//   swell     a picture of 64 x 64 that takes a few KiB to decode, as its size and weight say,
+//             whose decode takes memory without end
 //   write:P   answers whether it could make the file P
 //   read:P    answers whether it could open the file P for reading
 //   socket    answers whether it could make a network socket
@@ -78,6 +80,35 @@ bool isHeld(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (status.st_mode & S_IXOTH);
 }
 
+[[noreturn]] void eat()
+{
+    for (;;) {
+        auto* block = static_cast<char*>(std::malloc(16 << 20));
+        if (!block)
+            std::abort();
+        std::memset(block, 1, 16 << 20);
+        asm volatile("" : : "r"(block) : "memory");
+    }
+}
+
+// Answers a picture that swells as it is decoded (swell).
+bool swell(const Request& request)
+{
+    Reply reply;
+    reply.id = request.id;
+    if (request.operation == Operation::decode)
+        eat();
+    if (request.operation == Operation::sizeOf) {
+        reply.answer = Answer::size;
+        reply.width = reply.height = 64;
+    } else if (request.operation == Operation::decodingBytes) {
+        reply.answer = Answer::bytes;
+        reply.bytes = 64 * 64 * 4;
+    }
+    ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), -1);
+    return true;
+}
+
 // The answer memfd a decoder kept (lie:keep), and its size then.
 int kept = -1;
 off_t keptSize = 0;
@@ -103,6 +134,8 @@ bool lie(const Request& request, int descriptor, int memfd)
 {
     mapAnswerWhereMarked(descriptor, memfd);
     const QByteArray said = firstBytes(descriptor);
+    if (said.startsWith("swell"))
+        return swell(request);
     if (!said.startsWith("lie:") || request.operation != Operation::decode || request.width <= 0 || request.height <= 0)
         return false;
     const QByteArray how = said.mid(4).trimmed();
@@ -175,15 +208,8 @@ int main()
             for (unsigned long turns = 0;; ++turns)
                 asm volatile("" : : "r"(turns));
         }
-        if (said.startsWith("eat")) {
-            for (;;) {
-                auto* block = static_cast<char*>(std::malloc(16 << 20));
-                if (!block)
-                    std::abort();
-                std::memset(block, 1, 16 << 20);
-                asm volatile("" : : "r"(block) : "memory");
-            }
-        }
+        if (said.startsWith("eat"))
+            eat();
         if (said.startsWith("write:")) {
             const QByteArray path = said.mid(6).trimmed();
             const int made = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);

@@ -4,6 +4,8 @@
 #include "render/ShownPictures.h"
 #include "render/SlidePictureCache.h"
 #include "support/DecoderAtWork.h"
+#include "support/Files.h"
+#include "support/PictureHeaders.h"
 #include "support/ShownPicturesWait.h"
 #include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
@@ -13,14 +15,18 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -263,6 +269,73 @@ TEST(ShownPicturesOnScreen, AThumbnailNoLongerWantedEndsItsPicturesDecode)
 // The quit drops what was queued for the screen: with 80 decodes of large pictures and 80
 // thumbnail drawings of them queued, the process ends within a few seconds of its event loop's
 // end, rather than once each has run (tens of seconds).
+// An export's stream of small decodes never keeps a large decode of the screen's from the memory
+// it takes: once the screen's waits for it, the export's decodes queued behind take none until
+// the screen's has had its turn.
+TEST(ShownPicturesOnScreen, ALargeDecodeIsNotKeptWaitingByAnExportsSmallOnes)
+{
+    ScopedAppPaths paths;
+    DecodedPictureCache& cache = DecodedPictureCache::shared();
+    // The export's pictures are named ones, each asked for twice: its size, then its picture,
+    // within its room. The first few are held there until let go.
+    const int first = PictureDecoders::shared().most();
+    QMutex mutex;
+    QWaitCondition changed;
+    QHash<QString, int> asked;
+    int decoding = 0;
+    bool holding = true;
+    QStringList enteredWhileScreenWaited;
+    SlideImageSource::setNamedImages([&](const QString& name) -> std::optional<QImage> {
+        QMutexLocker lock(&mutex);
+        if (++asked[name] == 2) {
+            ++decoding;
+            if (DecodedPictureCache::screenDecodesWaitingForRoom() > 0 && !name.startsWith(QStringLiteral("first-")))
+                enteredWhileScreenWaited << name;
+            changed.wakeAll();
+            while (holding && name.startsWith(QStringLiteral("first-")))
+                changed.wait(&mutex);
+        }
+        QImage small(4, 4, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        return small;
+    });
+    const auto unnamed = qScopeGuard([&] {
+        {
+            QMutexLocker lock(&mutex);
+            holding = false;
+            changed.wakeAll();
+        }
+        (void)QTest::qWaitFor([&] { return cache.isIdle(); }, 20000);
+        SlideImageSource::setNamedImages({});
+    });
+    QList<QFuture<SlideImageSource::Picture>> exported;
+    for (int i = 0; i < first; ++i)
+        exported << cache.decodedFor(QStringLiteral("first-%1").arg(i), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMutexLocker lock(&mutex);
+        return decoding == first;
+    }, 20000));
+    for (int i = 0; i < 3 * first; ++i)
+        exported << cache.decodedFor(QStringLiteral("after-%1").arg(i), {});
+    // Held whole to be decoded at any size: it takes all the room there is.
+    const QString large = ImagePickerService::tempImagesDirectory() + QStringLiteral("/interlaced.png");
+    writeAll(large, pngDeclaring(QSize(10000, 10000), true));
+    const DecodedPictureCache::Decoding shown = cache.decoded(DecodedPictureCache::keyFor(large, QSize(64, 64)), large, QSize(64, 64));
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::screenDecodesWaitingForRoom() == 1; }, 20000));
+    {
+        QMutexLocker lock(&mutex);
+        holding = false;
+        changed.wakeAll();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return shown.future.isFinished()
+            && std::all_of(exported.cbegin(), exported.cend(), [](const auto& future) { return future.isFinished(); });
+    }, 20000));
+    QMutexLocker lock(&mutex);
+    EXPECT_EQ(decoding, 4 * first);
+    EXPECT_TRUE(enteredWhileScreenWaited.isEmpty()) << qPrintable(enteredWhileScreenWaited.join(u' '));
+}
+
 TEST(PicturesAtTheQuit, WhatWasQueuedIsDroppedAndTheQuitEndsWithinItsDeadline)
 {
     constexpr int queued = 80;

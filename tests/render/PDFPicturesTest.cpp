@@ -1,5 +1,7 @@
 #include "document/ImagePickerService.h"
 #include "pictures/PictureDecoders.h"
+#include "render/DecodedPictureCache.h"
+#include "render/PDFExportProgress.h"
 #include "render/PDFPictures.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
@@ -141,6 +143,89 @@ TEST(PDFPictures, AreDecodedSideBySideOnAsManyDecodersAsAllowedAtTheSizeTheyAreD
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return decoders.processIds().size() <= PictureDecoders::screenCount; }, 20000))
         << decoders.processIds().size() << " decoders still run after the export";
+}
+
+// Pictures in the images folder, each on a page of its own drawn 100 points high, whose files hold
+// `bytes` (the stand-in decoder's word for what it does).
+struct StandInPages {
+    QStringList files;
+    QList<Slide> pages;
+};
+StandInPages standInPages(const QString& name, const QByteArray& bytes, int count)
+{
+    StandInPages made;
+    for (int i = 0; i < count; ++i) {
+        made.files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/%1-%2.png").arg(name).arg(i);
+        writeAll(made.files.last(), bytes);
+        made.pages << slideOf({imageBlock(made.files.last(), 100)});
+    }
+    return made;
+}
+
+// Pictures that say they are small (64 x 64, a few KiB to decode) and whose decodes take memory
+// without end: each decoder holds no more than its footprint and the room its decode took, so
+// that all of them together hold no more than the export's bound, whatever the pictures declare.
+TEST(PDFPictures, AnExportsDecodersHoldNoMoreThanTheirRoomWhateverItsPicturesDo)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "under AddressSanitizer a decoder has no address-space limit, and holds what it frees a while";
+#endif
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    decoders.resetPeak();
+    const int most = decoders.most();
+    const StandInPages swelling = standInPages(QStringLiteral("swell"), "swell", most + 2);
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 110;
+    {
+        PDFPictures pictures(swelling.pages, theme);
+        for (int i = 0; i < swelling.files.size(); ++i) {
+            pictures.startPage(i);
+            EXPECT_NE(pictures.picture(swelling.files[i]).kind, SlideImageSource::Picture::Kind::image) << "page " << i;
+        }
+    }
+    // Each took a MiB of room, the least a decode takes.
+    const qint64 mostHeld = PictureDecoders::footprintBytes + (qint64(1) << 20);
+    EXPECT_LE(decoders.peakResident(), mostHeld);
+}
+
+// A cancelled export's decodes end where they are: those under way at a decoder with it, those
+// waiting for a decoder at once, none of them decoded after.
+TEST(PDFPictures, ACancelEndsTheExportsDecodesAtTheDecodersAndInTheirQueue)
+{
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    // The stand-in decoder holds a picture while others may execute its file.
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    const int most = decoders.most();
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(QColor(200, 120, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "png"));
+    const StandInPages held = standInPages(QStringLiteral("held"), bytes, most + 3);
+    for (const QString& file : held.files)
+        QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::ExeOther);
+    const auto release = qScopeGuard([&held] {
+        for (const QString& file : held.files)
+            QFile(file).setPermissions(QFile(file).permissions() & ~QFileDevice::ExeOther);
+    });
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 110;
+
+    auto progress = std::make_shared<PDFExportProgress>();
+    PDFPictures pictures(held.pages, theme, progress);
+    pictures.startPage(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return decoders.processIds().size() == most; }, 20000))
+        << "the export's decodes did not take every decoder";
+    progress->cancel();
+    // The pictures are still held: nothing but the cancel ends their decodes.
+    EXPECT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::shared().isIdle(); }, 20000))
+        << "the cancelled export's decodes still run or wait";
 }
 
 // The bound on the decoders an export runs: one a core but one, as many as a quarter of the
