@@ -12,6 +12,7 @@
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "ui/FocusIndicator.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
 #include "ui/RoundedFill.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace ovrin {
 
@@ -160,6 +162,11 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     scrolledLayout->addStretch(1);
     m_scroll->setWidget(scrolled);
     scrolled->setAutoFillBackground(false);
+    // An added section is kept in view as the column grows around it; a wheel turned or a bar
+    // moved by the person leaves the board where they put it.
+    scrolled->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_addedSection.reset(); });
     m_pages->addWidget(m_scroll);
 
     m_card = new AutoLayoutCanvasCard(m_config, NamedColors::simpleBackground(), m_inner);
@@ -283,7 +290,52 @@ void ArcCanvasContentView::refresh()
         },
         [this, displayed, positions](QWidget* box, const QUuid& id) {
             updateSectionBox(box, displayed[positions.value(id)], isLastBox(displayed, id));
-        });
+        },
+        [this] { keysToAddedSection(); });
+}
+
+void ArcCanvasContentView::showAddedSection(const QUuid& sectionId)
+{
+    m_addedSection = sectionId;
+    m_addedTookKeys = false;
+    scheduleRefresh();
+}
+
+void ArcCanvasContentView::keysToAddedSection()
+{
+    if (!m_addedSection || m_addedTookKeys)
+        return;
+    QWidget* box = m_sections->widget(*m_addedSection);
+    if (!box)
+        return;
+    m_addedTookKeys = true;
+    box->setFocus(FocusIndicator::keysUsedLast() ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+    revealAddedSoon();
+}
+
+void ArcCanvasContentView::revealAddedSoon()
+{
+    if (std::exchange(m_revealQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        QWidget* box = m_addedSection ? m_sections->widget(*m_addedSection) : nullptr;
+        if (!box || !box->hasFocus()) {
+            m_addedSection.reset();
+            return;
+        }
+        m_scrollAnimation->stop();
+        m_scroll->ensureWidgetVisible(box, 0, bottomAnchorHeight);
+    });
+}
+
+bool ArcCanvasContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->widget() && event->type() == QEvent::Resize && m_addedTookKeys && m_addedSection)
+        revealAddedSoon();
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
+        m_addedSection.reset();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* ArcCanvasContentView::makeSectionBox(const DisplayedSection& displayed, bool isLast)

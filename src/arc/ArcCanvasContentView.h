@@ -76,6 +76,11 @@ public:
     bool isShowingIdeaDumpUnavailableAlert() const { return m_isShowingIdeaDumpUnavailableAlert; }
     QDialog* tutorialSheet() const { return m_tutorialSheet; }
 
+    // A section the person has just added: once the board shows it, it takes the keys and is
+    // scrolled into view, and kept there while the column settles around it, until it lets go
+    // of the keys or the person scrolls.
+    void showAddedSection(const QUuid& sectionId);
+
     // Brings the board up to date with the arc now (it also follows every change by itself,
     // once the event loop runs).
     void refresh();
@@ -94,7 +99,14 @@ public:
 Q_SIGNALS:
     void showsTutorialPromptChanged(bool shows);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Gives the added section's box the keys once it is on the board.
+    void keysToAddedSection();
+    // Scrolls it into view after what is being handled now (a layout, the update).
+    void revealAddedSoon();
     void scheduleRefresh();
     void refreshTutorialPrompt();
     ArcBoardContext boardContext() const;
@@ -117,6 +129,9 @@ private:
     bool m_isShowingTutorialSheet = false;
     bool m_isShowingIdeaDumpUnavailableAlert = false;
     bool m_refreshScheduled = false;
+    std::optional<QUuid> m_addedSection;
+    bool m_addedTookKeys = false;
+    bool m_revealQueued = false;
 
     AutoLayoutCanvasCard* m_card;
     QWidget* m_inner;

@@ -380,7 +380,12 @@ void ArcCanvasView::handleAddSectionCommand(const QVariantMap& userInfo)
     const Binding<Arc> binding = m_presentationViewModel.arcBinding();
     Arc arc = binding.get();
     m_arcViewModel.addSection(arc.sections, *type);
+    const QUuid added = arc.sections.last().id;
     binding.set(arc);
+    // It comes into view with the keys on it, unless the edit was refused.
+    const QList<StorySection> now = binding.get().sections;
+    if (std::any_of(now.begin(), now.end(), [&](const StorySection& section) { return section.id == added; }))
+        m_board->showAddedSection(added);
 }
 
 } // namespace ovrin

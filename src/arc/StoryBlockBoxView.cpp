@@ -261,7 +261,10 @@ void StoryBlockBoxView::setBlock(const StoryBlock& storyBlock, qsizetype storyBl
     m_storyBlockIndex = storyBlockIndex;
     m_section = section;
     m_name->setText(text::elided(storyBlock.name));
-    m_field->setPlaceholderText(text::elided(storyBlock.description));
+    if (const QString hint = text::elided(storyBlock.description); m_field->placeholderText() != hint) {
+        m_field->setPlaceholderText(hint);
+        fitField();
+    }
     m_upper->setColour(StoryColors::sectionColor(section.type));
     m_lower->setColour(StoryColors::sectionColor(section.type));
     if (m_field->toPlainText() != storyBlock.mainIdea) {
@@ -311,6 +314,17 @@ void StoryBlockBoxView::fitField()
     int lines = 0;
     for (QTextBlock block = m_field->document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    // An empty field shows its hint, wrapped as the field draws it: the field is as high as
+    // the hint's lines, so none of them is cut.
+    if (m_field->document()->isEmpty() && !m_field->placeholderText().isEmpty()) {
+        const int margin = int(m_field->document()->documentMargin());
+        // The field's own width: its viewport follows only after this resize has been handled.
+        const int width = std::max(1, m_field->contentsRect().width() - margin);
+        const QRect hint = m_field->fontMetrics().boundingRect(QRect(0, 0, width, QWIDGETSIZE_MAX),
+                                                               Qt::AlignTop | Qt::TextWordWrap, m_field->placeholderText());
+        const int spacing = std::max(1, m_field->fontMetrics().lineSpacing());
+        lines = std::max(lines, (hint.height() + spacing - 1) / spacing);
+    }
     const int shown = std::clamp(lines, 1, maxFieldLines);
     const int height = shown * m_field->fontMetrics().lineSpacing() + 2 * m_field->frameWidth() + 4;
     if (m_field->height() != height)

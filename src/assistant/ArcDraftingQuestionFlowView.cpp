@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,7 +141,8 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content, buttonRow, stack->spacing()));
+    m_scaffold = new ArcDraftingOverlayScaffoldView(maxWidth, content, buttonRow, stack->spacing());
+    layout->addWidget(m_scaffold);
 
     connect(&m_viewModel, &ArcDraftingViewModel::questionsChanged, this, [this] { showQuestion(); });
     connect(&m_viewModel, &ArcDraftingViewModel::currentQuestionIndexChanged, this, [this] {
@@ -331,13 +333,12 @@ void ArcDraftingQuestionFlowView::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (canUseKeyboardNavigation()) {
-        if (key == Qt::Key_Up) {
-            m_viewModel.selectPreviousOption();
-            event->accept();
-            return;
-        }
-        if (key == Qt::Key_Down) {
-            m_viewModel.selectNextOption();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (key == Qt::Key_Up)
+                m_viewModel.selectPreviousOption();
+            else
+                m_viewModel.selectNextOption();
+            revealChosenOption();
             event->accept();
             return;
         }
@@ -352,6 +353,18 @@ void ArcDraftingQuestionFlowView::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+void ArcDraftingQuestionFlowView::revealChosenOption()
+{
+    // The flow holds the keys, not the row, so the card scrolls the answer they moved to into
+    // view itself, as a list does its current row.
+    const auto question = m_viewModel.currentQuestion();
+    if (!question)
+        return;
+    const int chosen = m_viewModel.selectedQuestionOptionIndexes().value(question->id, -1);
+    if (chosen >= 0 && chosen < m_rows.size())
+        m_scaffold->scrollArea()->ensureWidgetVisible(m_rows[chosen], 0, 0);
 }
 
 void ArcDraftingQuestionFlowView::focusInEvent(QFocusEvent* event)

@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace ovrin {
 
+class ArcDraftingOverlayScaffoldView;
 class ArcDraftingQuestionOptionRow;
 class ArcDraftingViewModel;
 
@@ -58,6 +59,8 @@ private:
     void showAnswers();
     void moveOn();
     void restoreKeyboardNavigationFocus();
+    // Scrolls the answer the keys chose whole into view.
+    void revealChosenOption();
 
     void optionTapped(int index);
     void skip();
@@ -69,6 +72,7 @@ private:
     bool m_isKeyboardNavigationFocused = false;
     bool m_shownOnce = false;
 
+    ArcDraftingOverlayScaffoldView* m_scaffold;
     QWidget* m_progress;
     QLabel* m_progressLine;
     QProgressBar* m_progressBar;

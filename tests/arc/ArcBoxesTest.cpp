@@ -28,6 +28,7 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -740,6 +741,38 @@ TEST_F(ArcBoxesTest, ACustomBlockNamedInMegabytesShowsItsTextsCut)
     EXPECT_TRUE(name->text() == text::elided(loose.name)) << name->text().size() << " characters";
     const QString placeholder = custom->mainIdeaField()->placeholderText();
     EXPECT_TRUE(placeholder == text::elided(loose.description)) << placeholder.size() << " characters";
+}
+
+// An empty main-idea field shows its block's description as a grey hint; in a narrow column
+// the hint wraps, and the field is as high as all its lines, none cut at the foot.
+TEST_F(ArcBoxesTest, AnEmptyFieldHoldsEveryLineOfItsHint)
+{
+    int wrapped = 0;
+    for (const int width : {900, 420, 300}) {
+        SCOPED_TRACE(width);
+        makeBoard({width, 1500});
+        for (const auto& [sectionIndex, blockIndex] : {std::pair(0, 1), std::pair(3, 0)}) {
+            QPlainTextEdit* field = box(sectionIndex)->blockBox(blockIndex)->mainIdeaField();
+            ASSERT_TRUE(field->toPlainText().isEmpty());
+            // The hint laid out as the field draws it: wrapped between words at its viewport's width.
+            QTextLayout hint(field->placeholderText(), field->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WordWrap);
+            hint.setTextOption(option);
+            hint.beginLayout();
+            double height = 0;
+            int lines = 0;
+            for (QTextLine line = hint.createLine(); line.isValid(); line = hint.createLine()) {
+                line.setLineWidth(field->viewport()->width());
+                height += QFontMetricsF(field->font()).lineSpacing();
+                ++lines;
+            }
+            hint.endLayout();
+            wrapped += lines > 1;
+            EXPECT_GE(field->viewport()->height(), height) << lines << " lines of \"" << field->placeholderText().toStdString() << "\"";
+        }
+    }
+    EXPECT_GT(wrapped, 0);
 }
 
 TEST_F(ArcBoxesTest, PlainTextStillReachesTheField)

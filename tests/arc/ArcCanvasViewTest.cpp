@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "slides/ToolbarButton.h"
+#include "support/ClippedTexts.h"
 #include "support/Motions.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/KeyedWidgetList.h"
@@ -19,7 +20,10 @@
 #include "ui/WidgetEffect.h"
 
 #include <QJsonArray>
+#include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 #include <QTest>
 
@@ -125,6 +129,34 @@ TEST_F(ArcCanvasWithSectionsTest, AddSectionCommandAppendsOnlyForThisPresentatio
     EXPECT_EQ(arc().sections.last().type, StorySectionType::turn);
     EXPECT_TRUE(arc().sections.last().blocks.isEmpty());
     EXPECT_TRUE(document->isDirty());
+}
+
+// A section added from the menu on a board taller than its window lands below what shows: it
+// comes into view whole with the keys on it, whichever section held them.
+TEST_F(ArcCanvasWithSectionsTest, AnAddedSectionComesIntoViewWithTheKeys)
+{
+    Arc six = model->arcBinding().get();
+    six.sections.append(section(StorySectionType::turn, {blockNamed(QStringLiteral("Key Insight"))}));
+    six.sections.append(section(StorySectionType::core, {blockNamed(QStringLiteral("Key Insight"))}));
+    model->arcBinding().set(six);
+    auto canvas = makeCanvas();
+    canvas->resize(1000, 560);
+    canvas->show();
+    canvas->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(canvas.get()));
+    ArcCanvasContentView* board = canvas->board();
+    QScrollArea* scroll = board->scrollArea();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->verticalScrollBar()->maximum() > 0; }, 10000));
+    QWidget* first = board->sectionList()->widget(six.sections.first().id);
+    ASSERT_NE(first, nullptr);
+    first->setFocus(Qt::TabFocusReason);
+
+    postAddSection(addSection(StorySectionType::turn));
+    ASSERT_EQ(arc().sections.size(), 7);
+    const QUuid added = arc().sections.last().id;
+    const auto box = [&] { return board->sectionList()->widget(added); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->hasFocus(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(wholeInView(box())); }, 10000)) << wholeInView(box()).message();
 }
 
 TEST_F(ArcCanvasWithSectionsTest, BoardGetsNoWriteIdeasCallbackWhileTheArcHasSections)

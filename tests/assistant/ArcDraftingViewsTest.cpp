@@ -632,3 +632,29 @@ TEST_F(ArcDraftingQuestionFlowTest, TheButtonsStayWholeInViewOnEveryCard)
     }
     snapshot(view.get(), "arc-drafting-questions-low");
 }
+
+// On a card too low for its answers (a small laptop's window at a large scale), each answer
+// the arrows move to scrolls whole into view, down to the last and back up to the first.
+TEST_F(ArcDraftingQuestionFlowTest, TheAnswerTheKeysMoveToComesIntoViewWhole)
+{
+    makeThree();
+    build();
+    ASSERT_TRUE(view->hasFocus());
+    auto* scroll = view->findChild<QScrollArea*>("arcDraftingScaffoldScroll");
+    for (const QSize size : {QSize(620, 380), QSize(340, 420)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        view->resize(size);
+        QApplication::processEvents();
+        scroll->verticalScrollBar()->setValue(0);
+        const QList<ArcDraftingQuestionOptionRow*> rows = view->optionRows();
+        ASSERT_EQ(rows.size(), 3);
+        ASSERT_FALSE(wholeInView(rows.last()));
+        // Down to the last answer, then Up to the first; Down starts on the first when none is chosen.
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
+            const int expected = key == Qt::Key_Down ? std::min(chosen() + 1, 2) : std::max(chosen() - 1, 0);
+            QTest::keyClick(view.get(), key);
+            ASSERT_EQ(chosen(), expected);
+            EXPECT_TRUE(wholeInView(rows[expected])) << "answer " << expected;
+        }
+    }
+}
