@@ -117,6 +117,8 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     m_continue->setObjectName(QStringLiteral("badgeContinueButton"));
     connect(m_continue, &QPushButton::clicked, this, [this] { continuePressed(); });
     row->addWidget(m_continue);
+    // The step's main action takes the keys, Share before it in the Tab order as it shows.
+    setFocusProxy(m_continue);
     column->addWidget(bar);
     m_bar = bar;
 

@@ -8,6 +8,7 @@
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -170,6 +171,15 @@ StoryBlocksCategoryView::StoryBlocksCategoryView(std::optional<StoryBlockCategor
             return new StoryBlockCardView(LibraryCard::libraryBlock(*cardOf.value(id)), viewModel, favorites);
         },
         [](QWidget*, const QUuid&) {});
+}
+
+void StoryBlocksCategoryView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_back && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        m_back->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QList<QWidget*> StoryBlocksCategoryView::items() const

@@ -40,6 +40,10 @@ public:
     QList<QWidget*> items() const;
     StoryBlockCardView* card(PredefinedBlockType kind) const;
 
+protected:
+    // Escape goes back where Back does, from wherever on the page the keys are.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QAbstractButton* m_back = nullptr;
     KeyedWidgetList* m_list = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/FocusIndicator.h"
 #include "ui/KeysHandedOnAccessible.h"
+#include "ui/ListWidgetAccessible.h"
 #include "ui/TintedCaret.h"
 #include "ui/WindowTranslucency.h"
 
@@ -232,8 +233,9 @@ void keepTheDefault(QDialog* dialog)
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
     // Set before any window is made, as the look is: a text field alone is told as holding its
-    // keys, never with its viewport.
+    // keys, never with its viewport, and a list's row only while the list holds them.
     KeysHandedOnAccessible::installForTextViewports();
+    ListWidgetAccessible::install();
 }
 
 void AppStyle::polish(QWidget* widget)
@@ -371,6 +373,26 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
             QMouseEvent press(QEvent::MouseButtonPress, arrow, field->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(field, &press);
+            return true;
+        }
+    }
+    // A date field is one stop on the Tab road: Tab and Shift+Tab leave it at once (Qt's field
+    // walks its parts first, so that what is typed after three presses lands in it), and the
+    // arrows move between its parts, each chosen whole so that what is typed replaces it. Tab
+    // leaves from its last part as Qt's own field does.
+    if (field) {
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier)
+            field->setCurrentSectionIndex(field->sectionCount() - 1);
+        else if (key->key() == Qt::Key_Backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier)
+            field->setCurrentSectionIndex(0);
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && modifiers == Qt::NoModifier) {
+            const bool forward = (key->key() == Qt::Key_Right) != field->isRightToLeft();
+            const int part = field->currentSectionIndex() + (forward ? 1 : -1);
+            if (part >= 0 && part < field->sectionCount()) {
+                field->setCurrentSectionIndex(part);
+                field->setSelectedSection(field->sectionAt(part));
+            }
             return true;
         }
     }

@@ -198,6 +198,10 @@ void FocusIndicator::focusHolder(QWidget* control)
 
 void FocusIndicator::focusFirstControl(QWidget* view)
 {
+    if (QWidget* main = view->focusProxy(); main && view->isAncestorOf(main) && main->isEnabled() && main->isVisibleTo(view)) {
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if ((view->focusPolicy() & Qt::TabFocus) && view->isEnabled() && !view->isWindow() && !view->focusProxy()) {
         view->setFocus(Qt::OtherFocusReason);
         return;

@@ -46,8 +46,9 @@ public:
 
     // Gives the keys to the first control of `view` in the tab order that is enabled and
     // visible in it (a step's field, a welcome's Start), `view` itself when Tab stops there
-    // (a row of a list). In a window not yet active it becomes the control the window gives
-    // the keys to.
+    // (a row of a list), or to the control it names as its main one (its focus proxy: a step
+    // whose main action comes after another). In a window not yet active it becomes the
+    // control the window gives the keys to.
     static void focusFirstControl(QWidget* view);
     // Gives the keys of a control that lets go of them (a field ending its typing, or going) to
     // the nearest widget around it that takes keys (the block around a block's text).

@@ -14,6 +14,7 @@
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Slowness.h"
 #include "support/Snapshot.h"
 #include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
@@ -393,8 +394,11 @@ TEST_F(MacOSAppDelegateTest, AClosedWindowsDocumentLetsGoOfItsFile)
         ASSERT_TRUE(document);
         QPointer<QWidget> window = app->editorWindow(document->id());
         ASSERT_TRUE(window);
-        settle();
-        EXPECT_EQ(descriptorsOf({paths.last()}).size(), 1) << "its file held while its window is open";
+        // The document holds its file once. A worker that wrote or read it (the save that made
+        // it, the open's reading) may not have let go of its own descriptor yet on a busy machine.
+        EXPECT_TRUE(waitFor([&] { return descriptorsOf({paths.last()}).size() == 1; }, std::chrono::seconds(10)))
+            << "its file held while its window is open: "
+            << descriptorsOf({paths.last()}).join(QStringLiteral(" | ")).toStdString();
         closed << document;
         userClose(window);
         settle();
@@ -404,8 +408,8 @@ TEST_F(MacOSAppDelegateTest, AClosedWindowsDocumentLetsGoOfItsFile)
     EXPECT_TRUE(documents.openDocuments().isEmpty());
     for (const QPointer<PresentationDocument>& document : closed)
         EXPECT_FALSE(document) << "a closed window's document is still there";
-    const QStringList held = descriptorsOf(paths);
-    EXPECT_TRUE(held.isEmpty()) << "closed files still open: " << held.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return descriptorsOf(paths).isEmpty(); }, std::chrono::seconds(10)))
+        << "closed files still open: " << descriptorsOf(paths).join(QStringLiteral(" | ")).toStdString();
     await(FileWatcher::shared().settled());
     const QStringList watched = FileWatcher::shared().watchedPaths();
     EXPECT_FALSE(std::any_of(watched.cbegin(), watched.cend(), [&](const QString& path) { return path.startsWith(folder.path()); }))

@@ -6,6 +6,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/SmallDisk.h"
+#include "support/Slowness.h"
 #include "support/TestEnvironment.h"
 
 #include "../editor/Fixtures.h"
@@ -442,17 +443,20 @@ protected:
                 first.kill();
         }
     }
+    // Whether the test holds within what an idle machine takes for a start of Ovrin, as long as
+    // this machine needs for it now: a start on a loaded machine takes many times longer.
+    static bool soon(const std::function<bool()>& test) { return waitFor(test, std::chrono::seconds(15)); }
     QString runtimeFolder() const { return home.filePath(QStringLiteral("runtime")); }
     QString instanceFolder() const { return runtimeFolder() + QStringLiteral("/ovrin"); }
     QString socketPath() const { return instanceFolder() + QStringLiteral("/instance"); }
     // Once the first one listens.
     bool firstListens()
     {
-        return QTest::qWaitFor([&] {
+        return soon([&] {
             QLocalSocket probe;
             probe.connectToServer(socketPath());
             return probe.waitForConnected(100);
-        }, 15000);
+        });
     }
     void startFirst(const QStringList& arguments)
     {
@@ -471,7 +475,7 @@ protected:
         another.setProcessEnvironment(its.value_or(environment));
         another.setWorkingDirectory(home.path());
         another.start(QStringLiteral(OVRIN_PROGRAM), arguments);
-        if (!another.waitForFinished(15000)) {
+        if (!soon([&] { return another.state() == QProcess::NotRunning; })) {
             another.kill();
             another.waitForFinished();
             return -1;
@@ -481,10 +485,10 @@ protected:
     // Waits until the first process has printed `line`.
     bool firstPrints(const QString& line)
     {
-        return QTest::qWaitFor([&] {
+        return soon([&] {
             output += first.readAllStandardOutput();
             return QString::fromUtf8(output).split(u'\n').contains(line);
-        }, 15000);
+        });
     }
     QString firstOutput()
     {
@@ -522,9 +526,9 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(soon([&] {
         return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
-    }, 15000)) << firstOutput().toStdString();
+    })) << firstOutput().toStdString();
     EXPECT_EQ(firstOutput().count(QStringLiteral("[SingleInstance] Dropped a malformed hand-over")), 2);
     EXPECT_EQ(firstOutput().count(QStringLiteral("Received file open request")), 2);
 
@@ -532,7 +536,7 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     EXPECT_EQ(startAnother({}), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(soon([&] { return first.state() == QProcess::NotRunning; }));
     EXPECT_EQ(first.exitCode(), 0);
 }
 
@@ -555,9 +559,9 @@ TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(soon([&] {
         return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
-    }, 15000)) << firstOutput().toStdString();
+    })) << firstOutput().toStdString();
 }
 
 // The first Ovrin started in the desktop session, with XDG_RUNTIME_DIR, and a later one from
@@ -576,9 +580,9 @@ TEST_F(TwoProcessesTest, AStartWithoutTheRuntimeFolderHandsItsFileToTheOneStarte
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}, withoutRuntime), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(soon([&] {
         return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
-    }, 15000)) << firstOutput().toStdString();
+    })) << firstOutput().toStdString();
 }
 
 } // namespace

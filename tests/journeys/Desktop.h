@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Slowness.h"
+
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
@@ -30,36 +32,14 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_spinning;
 };
 
-// How many times longer than on an idle machine what a person waits for may take here now: the
-// factor the environment's OVRIN_JOURNEY_PATIENCE gives (else the build's, more under the
-// sanitizers), times the work waiting for each core where there is more than one: the tasks
-// ready to run now and the kernel's pressure on the processor over the last seconds, on the
-// cores the process may use (else the load of the last minute). A wait taken keeps the
-// busiest it saw (see Deadline).
-double slowness();
-// A time that an idle machine takes, as this machine may take it now.
-int patient(int milliseconds);
+// The machine's slowness, as the journeys' waits are stretched by it.
+using test::Deadline;
+using test::patient;
+using test::slowness;
+
 // Lets pass what takes `milliseconds` on an idle machine (an animation running to its end, a
 // key reaching the program) as long as this machine needs for it now.
 void pause(int milliseconds);
-
-// The end of a wait sized as on an idle machine: it moves out as far as the machine's slowness
-// asks, the busiest seen while it runs, so that a wait lasts as long as a busy machine needs and
-// a journey still ends when what it waits for never comes.
-class Deadline {
-public:
-    explicit Deadline(std::chrono::milliseconds onAnIdleMachine);
-    explicit Deadline(int milliseconds) : Deadline(std::chrono::milliseconds(milliseconds)) {}
-    bool hasExpired();
-    // How long it has run, and how many times an idle machine's time it allows, as last looked.
-    qint64 elapsed() const { return m_started.elapsed(); }
-    double stretch() const { return m_slowness; }
-
-private:
-    QElapsedTimer m_started;
-    std::chrono::milliseconds m_time;
-    double m_slowness = 1;
-};
 
 // A screen of its own: an X server (Xvfb) with a small window manager (openbox) unless told
 // otherwise, and the keyboard and mouse of a person sitting at it (xdotool). Everything started

@@ -213,10 +213,33 @@ protected:
     }
 
     // Ctrl+2 to slides mode; the tip that comes up the first time answered by the keys: Tab to
-    // its Start from Scratch, Space.
+    // its Start from Scratch, Space. A shortcut works only in the window the program itself
+    // holds as active, which a busy machine makes it do well after the window manager put the
+    // window in front: Ctrl+2 goes once the program says its window is active, and again only
+    // where the program says it did not take it.
     void enterSlidesModeByKeys(const QString& window)
     {
-        desktop().key(QStringLiteral("ctrl+2"));
+        const QString taken = QStringLiteral("[CommandCoordinator] Dispatching: toggleEditorMode");
+        const QString refused = QStringLiteral("[CommandCoordinator] Cannot toggle editor mode");
+        for (int press = 0;; ++press) {
+            waitUntil(
+                [&] {
+                    for (const Accessible& top : screen().children)
+                        if ((top.name == window || top.name == window + QLatin1Char('*')) && top.has(AtSpi::stateActive))
+                            return true;
+                    return false;
+                },
+                QStringLiteral("the program holding \"%1\" as its active window").arg(window), 20);
+            const int takes = logCount(taken);
+            const int refusals = logCount(refused);
+            desktop().key(QStringLiteral("ctrl+2"));
+            waitUntil([&] { return logCount(taken) > takes || logCount(refused) > refusals; },
+                      QStringLiteral("Ctrl+2 taken (\"%1\") or refused (\"%2\")").arg(taken, refused), 20);
+            if (logCount(taken) > takes)
+                break;
+            if (press == 2)
+                fail(QStringLiteral("Ctrl+2 taken; the program refused it three times"));
+        }
         waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
         const auto onStartFromScratch = [&] {
             for (const Accessible& top : screen().children)

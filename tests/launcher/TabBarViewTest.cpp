@@ -4,6 +4,8 @@
 #include "launcher/ContentView.h"
 #include "launcher/LauncherNavigationStack.h"
 #include "launcher/LauncherScreens.h"
+#include "launcher/PresentationGridItem.h"
+#include "launcher/PresentationTile.h"
 #include "launcher/ResourceRow.h"
 #include "launcher/ResourcesInspirationView.h"
 #include "launcher/ResourcesTalksView.h"
@@ -11,6 +13,8 @@
 #include "launcher/SearchView.h"
 #include "ui/SingleLineTextField.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +22,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ovrin::test {
 
@@ -202,6 +208,63 @@ TEST_F(TabBarViewTest, TheDocumentToOpenReachesThePresentationsPage)
     application.setUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/any.ovrn")));
     EXPECT_EQ(application.url(), std::nullopt);
     EXPECT_TRUE(windows.calls.isEmpty());
+}
+
+// Wherever Tab takes the keys in the launcher (the sidebar, Open File, each presentation's card),
+// the accessibility tree tells that control as holding them, and nothing else: the sidebar's row
+// only while the sidebar has the keys, so a screen reader names the control the ring is on.
+TEST_F(TabBarViewTest, TheControlTheKeysAreOnIsTheOneToldAsFocused)
+{
+    addRecent(writePackage(QStringLiteral("Older")), QStringLiteral("Older"), 20);
+    addRecent(writePackage(QStringLiteral("Newer")), QStringLiteral("Newer"), 10);
+    ContentView content(binding());
+    content.resize(1000, 700);
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&content));
+    TabBarView* tabs = content.tabBar();
+    PresentationsView* page = tabs->presentationsView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->cards().size() == 2; }, 10000));
+    ASSERT_EQ(QApplication::focusWidget(), tabs->sidebar());
+
+    const auto describe = [](QAccessibleInterface* face) {
+        QObject* object = face->object();
+        if (!object)
+            return QStringLiteral("item \"%1\"").arg(face->text(QAccessible::Name));
+        return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(object->metaObject()->className()), face->text(QAccessible::Name));
+    };
+    // Every object of the window told as holding the keys, outermost first.
+    const auto told = [&] {
+        QStringList focused;
+        const std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* face) {
+            if (face->state().focused)
+                focused << describe(face);
+            for (int index = 0; index < face->childCount(); ++index)
+                if (QAccessibleInterface* child = face->child(index))
+                    walk(child);
+        };
+        walk(QAccessible::queryAccessibleInterface(&content));
+        return focused;
+    };
+    EXPECT_EQ(told(), QStringList({describe(QAccessible::queryAccessibleInterface(tabs->sidebar())),
+                                   QStringLiteral("item \"Presentations\"")}))
+        << "the sidebar and its row";
+    QAccessibleInterface* sidebar = QAccessible::queryAccessibleInterface(tabs->sidebar());
+    ASSERT_TRUE(sidebar->focusChild());
+    EXPECT_EQ(sidebar->focusChild()->text(QAccessible::Name), QStringLiteral("Presentations"));
+
+    QList<QWidget*> reached;
+    const auto wasReached = [&](QWidget* control) { return reached.contains(control); };
+    while (!wasReached(page->cards().last()) && reached.size() < 12) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        reached << now;
+        EXPECT_EQ(told(), QStringList{describe(QAccessible::queryAccessibleInterface(now))});
+        EXPECT_FALSE(sidebar->focusChild());
+    }
+    EXPECT_TRUE(wasReached(page->openTile()));
+    EXPECT_TRUE(wasReached(page->cards().first()));
+    EXPECT_TRUE(wasReached(page->cards().last()));
 }
 
 } // namespace ovrin::test

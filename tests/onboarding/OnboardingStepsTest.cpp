@@ -172,8 +172,59 @@ TEST_F(OnboardingStepsTest, EachStepsFirstControlTakesTheFirstKeys)
     EXPECT_TRUE(focusIn(qobject_cast<VerifyEmailView*>(flow.stepView())->codeField()));
     flow.viewModel()->setCurrentStep(Step::name);
     EXPECT_TRUE(focusIn(qobject_cast<FillNameView*>(flow.stepView())->nameField()));
+    // The badge's main action, Continue, rather than Share before it.
+    flow.viewModel()->setCurrentStep(Step::badge);
+    EXPECT_EQ(QApplication::focusWidget(), qobject_cast<MembershipBadgeView*>(flow.stepView())->continueButton());
     flow.viewModel()->setCurrentStep(Step::upcoming);
     EXPECT_TRUE(focusIn(qobject_cast<UpcomingPresentationView*>(flow.stepView())->modePicker())) << "its first question";
+}
+
+// The talk's date is one stop on the Tab road: Tab and Shift+Tab leave it in one press from
+// whichever of its parts the keys are on, and the arrows move between its parts, each chosen
+// whole, so that a digit typed replaces it.
+TEST_F(OnboardingStepsTest, TabLeavesTheDateInOnePressAndTheArrowsMoveBetweenItsParts)
+{
+    UpcomingPresentationView view(model.get(), {});
+    showAt800(view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QDateEdit* date = view.datePicker();
+    ASSERT_TRUE(date->isVisible());
+    ASSERT_EQ(date->sectionCount(), 3);
+    const auto focusIn = [](const QWidget* control) {
+        return QApplication::focusWidget() == control || control->isAncestorOf(QApplication::focusWidget());
+    };
+    const struct {
+        const char* press;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    } presses[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, view.topicField()},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, view.modePicker()},
+    };
+    for (const auto& p : presses) {
+        for (int part = 0; part < date->sectionCount(); ++part) {
+            SCOPED_TRACE(QStringLiteral("%1 from part %2").arg(QLatin1String(p.press)).arg(part).toStdString());
+            date->setFocus(Qt::TabFocusReason);
+            date->setCurrentSectionIndex(part);
+            QTest::keyClick(date, p.key, p.modifiers);
+            EXPECT_TRUE(focusIn(p.to));
+        }
+    }
+
+    date->setFocus(Qt::TabFocusReason);
+    date->setCurrentSectionIndex(0);
+    const QString text = date->text();
+    QTest::keyClick(date, Qt::Key_Right);
+    EXPECT_EQ(date->currentSectionIndex(), 1);
+    EXPECT_EQ(date->findChild<QLineEdit*>()->selectedText(), date->sectionText(date->sectionAt(1)));
+    QTest::keyClick(date, Qt::Key_Right);
+    QTest::keyClick(date, Qt::Key_Right);
+    EXPECT_EQ(date->currentSectionIndex(), 2) << "the last part keeps the keys";
+    QTest::keyClick(date, Qt::Key_Left);
+    EXPECT_EQ(date->currentSectionIndex(), 1);
+    EXPECT_TRUE(focusIn(date));
+    EXPECT_EQ(date->text(), text) << "the arrows change no part";
 }
 
 TEST_F(OnboardingStepsTest, EmailStepShapeTestLoadingReturnAndAlert)

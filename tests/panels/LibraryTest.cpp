@@ -394,3 +394,40 @@ TEST_F(LibraryTest, TheKeyboardReachesTheCardsAndTheirHearts)
     EXPECT_TRUE(favorites.favoriteBlockTypes().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), list->rows()[0]) << "the keys go on to the next stop, the first category";
 }
+
+// Escape on a category page goes back where Back does, wherever on the page the keys are: the
+// categories come back with the keys on the one left.
+TEST_F(LibraryTest, EscapeOnACategoryPageGoesBackAsBackDoes)
+{
+    ScopedShared<FavoritesManager> shared(favorites);
+    auto* sidebar = place(new ArcBlocksSidebarView(*viewModel));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        const char* where;
+        std::function<QWidget*(StoryBlocksCategoryView*)> keysOn;
+    } cases[] = {
+        {"on Back", [](StoryBlocksCategoryView* page) { return page->backButton(); }},
+        {"on a card", [](StoryBlocksCategoryView* page) { return page->card(kind("Pattern Break")); }},
+        {"on a card's heart", [](StoryBlocksCategoryView* page) { return page->card(kind("Pattern Break"))->heartButton(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        auto* list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page());
+        ASSERT_TRUE(list);
+        QWidget* row = list->rows()[0];
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Return);
+        StoryBlocksCategoryView* page = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page())) && QApplication::focusWidget() == page->backButton(); },
+            10000));
+        QWidget* control = c.keysOn(page);
+        ASSERT_TRUE(control);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page())) && QApplication::focusWidget() == list->rows()[0]; },
+            10000)) << "the categories, with the keys on the one left";
+        EXPECT_FALSE(sidebar->selectedStoryBlocksCategory());
+    }
+}
