@@ -152,11 +152,9 @@ struct Upkeep {
             // What this upkeep changed, applied to the list as stored now: another Ovrin's documents,
             // taken in meanwhile, stay.
             const QStringList now = stored();
-            Defaults::shared().setStringList(
-                key(),
-                now == done.from ? done.list
-                                   : Defaults::mergedList(done.from, done.list, now, listForm(), done.removed).toStringList(),
-                maximumCount, done.removed);
+            const QStringList list =
+                now == done.from ? done.list : Defaults::mergedList(done.from, done.list, now, listForm(), done.removed).toStringList();
+            Defaults::shared().setStringList(key(), list, maximumCount, done.removed);
         },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
