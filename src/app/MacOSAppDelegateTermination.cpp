@@ -707,6 +707,7 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
     if (std::exchange(m_signOut, SignOut::none) != SignOut::goingOn)
         co_return false;
     // Signed out, the settings written and every window closed: the relaunch starts signed out.
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch scheduled for ") + QCoreApplication::applicationFilePath();
     m_quitHook();
     co_return true;
 }
@@ -775,7 +776,9 @@ void MacOSAppDelegate::relaunch()
     m_relaunchScriptPid = pid;
     m_relaunchScriptMark = ProcessMark::of(pid);
     m_isRelaunching = true;
-    qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch scheduled for ") + application;
+    // A sign-out's relaunch goes ahead only once the keyring has confirmed it, and is said then.
+    if (m_signOut != SignOut::asking)
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch scheduled for ") + application;
     terminate();
 }
 

@@ -66,27 +66,31 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The keyring's answer to the call, or none once it has neither answered within the patience
-// nor, asked then, said within as long that it answers at all. While it says so (its unlock
-// prompt waits for the person), the call is waited for on.
+// The keyring's answer to the call, or none once it has not answered within the patience, nor
+// within as long again after saying, asked then within as long, that it answers at all. No call
+// made here opens an unlock prompt (unlock() does, and is waited for apart), so a service that
+// says it answers and still does not (a hung one whose connection answers for it) is given up
+// on as well.
 template <typename Result>
 QCoro::Task<std::optional<Result>> answered(KeychainItemStore& keychain, QCoro::Task<Result> call,
                                             std::chrono::milliseconds patience)
 {
     Pending<Result> pending(std::move(call));
-    for (;;) {
-        auto waiting = pending.cameWithin(patience);
-        if (co_await std::move(waiting))
-            co_return pending.take();
-        Pending<bool> asking(keychain.answers());
-        auto askingWithin = asking.cameWithin(patience);
-        const bool heard = co_await std::move(askingWithin);
-        // The call may have ended while the service was asked.
-        if (pending.hasResult())
-            co_return pending.take();
-        if (!heard || !asking.take())
-            co_return std::nullopt;
-    }
+    auto waiting = pending.cameWithin(patience);
+    if (co_await std::move(waiting))
+        co_return pending.take();
+    Pending<bool> asking(keychain.answers());
+    auto askingWithin = asking.cameWithin(patience);
+    const bool heard = co_await std::move(askingWithin);
+    // The call may have ended while the service was asked.
+    if (pending.hasResult())
+        co_return pending.take();
+    if (!heard || !asking.take())
+        co_return std::nullopt;
+    auto waitingOnce = pending.cameWithin(patience);
+    if (co_await std::move(waitingOnce))
+        co_return pending.take();
+    co_return std::nullopt;
 }
 
 std::optional<QString> utf8Text(const QByteArray& bytes)
@@ -128,6 +132,31 @@ QCoro::Task<int> CredentialStore::remove(KeychainItemStore& keychain, const QStr
     auto removing = answered(keychain, keychain.remove(m_keys.keychainServiceName, account), m_patience);
     const std::optional<int> status = co_await std::move(removing);
     co_return status.value_or(KeychainItemStore::notAnswering);
+}
+
+QCoro::Task<std::optional<int>> CredentialStore::look(KeychainItemStore& keychain, const QString& account) const
+{
+    auto looking = answered(keychain, keychain.holds(m_keys.keychainServiceName, account), m_patience);
+    const std::optional<std::optional<int>> held = co_await std::move(looking);
+    co_return held ? *held : std::optional<int>(KeychainItemStore::notAnswering);
+}
+
+QCoro::Task<int> CredentialStore::reach(KeychainItemStore& keychain, const QString& account, bool toChange) const
+{
+    auto looking = look(keychain, account);
+    const std::optional<int> held = co_await std::move(looking);
+    // A keyring that cannot be looked into opens at its calls.
+    if (!held || *held == KeychainItemStore::success || *held == KeychainItemStore::itemNotFound)
+        co_return KeychainItemStore::success;
+    // Reading, a locked keyring that shows none is not asked to open: someone who keeps no
+    // sign-in there is not asked for its password at every start.
+    if (*held == KeychainItemStore::keyringLocked && !toChange)
+        co_return KeychainItemStore::success;
+    if (*held != KeychainItemStore::accessDenied && *held != KeychainItemStore::keyringLocked)
+        co_return *held;
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] The keyring is locked; asking to unlock it");
+    auto unlocking = keychain.unlock(m_keys.keychainServiceName, account);
+    co_return co_await std::move(unlocking);
 }
 
 QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUser user)
@@ -225,6 +254,7 @@ AuthState::KeyringProblem CredentialStore::problemOf(int keyringStatus)
     case KeychainItemStore::notAvailable:
         return AuthState::KeyringProblem::notRunning;
     case KeychainItemStore::accessDenied:
+    case KeychainItemStore::keyringLocked:
         return AuthState::KeyringProblem::locked;
     case KeychainItemStore::notAnswering:
         return AuthState::KeyringProblem::notAnswering;
@@ -259,6 +289,12 @@ QString CredentialStore::notSignedOutText(AuthState::KeyringProblem problem)
 
 QCoro::Task<CredentialStore::Read> CredentialStore::read(CredentialStore store, KeychainItemStore& keychain)
 {
+    // A sign-in locked away is unlocked first: a read that meets it locked finds nothing, whether
+    // or not the person unlocked it.
+    auto reaching = store.reach(keychain, store.m_keys.tokenKey, false);
+    const int reached = co_await std::move(reaching);
+    if (reached != KeychainItemStore::success)
+        co_return Read{reached, {}};
     auto copyingToken = store.copy(keychain, store.m_keys.tokenKey);
     const KeychainItemStore::CopyResult token = co_await std::move(copyingToken);
     if (token.status != KeychainItemStore::success || !token.value)
@@ -400,6 +436,11 @@ QCoro::Task<int> CredentialStore::removeAll(CredentialStore store)
 {
     for (KeychainItemStore* keychain : {&store.m_current, &store.m_legacy}) {
         for (const QString& account : {store.m_keys.tokenKey, store.m_keys.userKey}) {
+            // A removal that meets the item locked removes nothing, and says it did.
+            auto reaching = store.reach(*keychain, account, true);
+            const int reached = co_await std::move(reaching);
+            if (reached != KeychainItemStore::success)
+                co_return reached;
             auto removing = store.remove(*keychain, account);
             const int status = co_await std::move(removing);
             // A keyring that failed is asked nothing more: one that does not answer is waited for once.
@@ -419,12 +460,37 @@ QCoro::Task<int> CredentialStore::signOutOf(CredentialStore store)
 {
     Defaults::shared().setBool(store.m_keys.signOutPendingKey, true);
     auto removing = removeAll(store);
-    const int status = co_await std::move(removing);
+    int status = co_await std::move(removing);
+    // Done only once the keyring shows the items gone, unlocked.
+    if (status == KeychainItemStore::success || status == KeychainItemStore::itemNotFound) {
+        auto confirming = confirmGone(store);
+        status = co_await std::move(confirming);
+    }
     // Without a keyring service nothing finds the sign-in now, but the keyring may hold it
     // still: a start that meets the service again deletes it.
     if (status == KeychainItemStore::success || status == KeychainItemStore::itemNotFound)
         Defaults::shared().remove(store.m_keys.signOutPendingKey);
     co_return status;
+}
+
+QCoro::Task<int> CredentialStore::confirmGone(CredentialStore store)
+{
+    for (KeychainItemStore* keychain : {&store.m_current, &store.m_legacy}) {
+        for (const QString& account : {store.m_keys.tokenKey, store.m_keys.userKey}) {
+            auto looking = store.look(*keychain, account);
+            const std::optional<int> held = co_await std::move(looking);
+            // One that cannot be looked into said itself whether it removed the item.
+            if (!held || *held == KeychainItemStore::itemNotFound)
+                continue;
+            if (*held == KeychainItemStore::success) {
+                qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] The keyring still holds the sign-in after "
+                                                               "deleting it");
+                co_return KeychainItemStore::failed;
+            }
+            co_return *held == KeychainItemStore::keyringLocked ? KeychainItemStore::accessDenied : *held;
+        }
+    }
+    co_return KeychainItemStore::success;
 }
 
 bool CredentialStore::leavesNoSignIn(int status)

@@ -70,8 +70,8 @@ public:
     // itemNotFound), else the status of the first call the keyring failed, which is asked no more.
     QCoro::Task<int> deleteCredentials();
     // The keyring's part of a sign-out: the items deleted as deleteCredentials does, remembered
-    // in the defaults as asked until the keyring has done so, so that a later start finishes it.
-    // Gives the status of the deletion.
+    // in the defaults as asked until the keyring shows them gone, unlocked, so that a later start
+    // finishes it. Gives the status of the deletion (accessDenied where the keyring stays locked).
     QCoro::Task<int> signOut();
     // Whether a deletion that ended with the status leaves no sign-in any start would find:
     // deleted, none there, or no keyring service to find one in.
@@ -111,10 +111,19 @@ private:
                                         std::function<void(AuthState::KeyringProblem)> unread);
     static QCoro::Task<int> removeAll(CredentialStore store);
     static QCoro::Task<int> signOutOf(CredentialStore store);
+    // Whether the keyrings show none of the items, unlocked: success, else why not (accessDenied
+    // where they are locked, failed where an item is still there).
+    static QCoro::Task<int> confirmGone(CredentialStore store);
     // The keyring's calls, each waited for within the patience.
     QCoro::Task<int> add(KeychainItemStore& keychain, const QString& account, const QByteArray& value) const;
     QCoro::Task<KeychainItemStore::CopyResult> copy(KeychainItemStore& keychain, const QString& account) const;
     QCoro::Task<int> remove(KeychainItemStore& keychain, const QString& account) const;
+    // What the keyring holds for the account (see KeychainItemStore::holds).
+    QCoro::Task<std::optional<int>> look(KeychainItemStore& keychain, const QString& account) const;
+    // Brings the account's items within reach before calls on them: where the keyring holds one
+    // locked away, or where the keyring that takes one is locked and the call is `toChange` it,
+    // the person is asked to unlock it, for as long as its prompt is open. Success, else why not.
+    QCoro::Task<int> reach(KeychainItemStore& keychain, const QString& account, bool toChange) const;
 
     KeychainItemStore& m_current;
     KeychainItemStore& m_legacy;

@@ -28,11 +28,15 @@ public:
     // The keyring service did not answer in time (stopped, or hung): a status of Ovrin's own,
     // which no keychain gives.
     static constexpr int notAnswering = -26277;
+    // The keyring that would hold an item is locked: it shows none, but may hold one out of
+    // sight, and takes none until it is unlocked. A status of Ovrin's own.
+    static constexpr int keyringLocked = -26278;
 
     // How long a keyring call is waited for before the service is asked whether it answers at
     // all, and how long that question is waited for: one that answers neither is not waited for
-    // any more. A service that answers it (one waiting for the person at its unlock prompt) is
-    // waited for as long as the person takes.
+    // any more, and one that says it answers is given as long once more, and no longer (a hung
+    // service may still answer that question from its connection's own thread). Only its unlock
+    // prompt, known to be open, is waited for as long as the person takes (see unlock()).
     static constexpr std::chrono::milliseconds patience{2500};
 
     struct CopyResult {
@@ -49,6 +53,18 @@ public:
     // Whether the keyring service answers at all now, asked of the service itself rather than
     // of its items. Within `patience` or not at all; a store that is no service always answers.
     virtual QCoro::Task<bool> answers();
+    // What the keyring holds for the account, asked of the service without unlocking anything or
+    // reading a value: success where an item is within reach, accessDenied where one is locked
+    // away, keyringLocked where none shows but the keyring that would hold one is locked, and
+    // itemNotFound only where none is there and that keyring is unlocked; else why the service
+    // could not be asked. None where the keyring cannot be looked into but through its calls,
+    // which then open it themselves and say when they could not (a KDE wallet reached directly).
+    virtual QCoro::Task<std::optional<int>> holds(QString service, QString account);
+    // Asks the person, at the keyring's own prompt, to unlock what keeps the account's items (and
+    // the keyring that takes them) locked, and waits as long as that prompt is open: success once
+    // nothing of it is locked, accessDenied where the prompt was dismissed, else why the service
+    // could not be asked.
+    virtual QCoro::Task<int> unlock(QString service, QString account);
 };
 
 // The Secret Service of the desktop session (through qtkeychain). Nothing is ever written
@@ -60,6 +76,8 @@ public:
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
     QCoro::Task<int> remove(QString service, QString account) override;
     QCoro::Task<bool> answers() override;
+    QCoro::Task<std::optional<int>> holds(QString service, QString account) override;
+    QCoro::Task<int> unlock(QString service, QString account) override;
 
     // The store the application uses. A test stands in a slower or failing store of its own
     // with ScopedShared<SecretServiceItemStore>.
@@ -73,6 +91,7 @@ public:
     QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
     QCoro::Task<int> remove(QString service, QString account) override;
+    QCoro::Task<std::optional<int>> holds(QString service, QString account) override;
 
     static EmptyItemStore& shared();
 };

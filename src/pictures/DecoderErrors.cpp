@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 #include <unistd.h>
@@ -36,10 +37,40 @@ bool opensReport(QByteArrayView line)
     return end > 2 && std::all_of(line.begin() + 2, line.begin() + end, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The line as a log shows it: control characters (a terminal's escapes among them), line
-// separators and format characters (the bidirectional overrides and isolates, zero-width spaces and
-// joiners, tags) written out, so that a line is one line, moves nothing on a console and shows all
-// it holds in the order it was said.
+// Unicode's Default_Ignorable_Code_Point (DerivedCoreProperties.txt), whole: the characters that
+// show as nothing where they are not supported, whatever their category (Hangul fillers, the
+// combining grapheme joiner, variation selectors, the tags' block, code points kept for more).
+// The property has stayed the same since Unicode 14, the tables of this Qt.
+constexpr std::pair<char32_t, char32_t> kDefaultIgnorable[] = {
+    {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},   {0x115F, 0x1160}, {0x17B4, 0x17B5},
+    {0x180B, 0x180F},   {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x206F}, {0x3164, 0x3164},
+    {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},   {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+};
+
+// Whether a log writes the character out rather than showing it: a control character (a
+// terminal's escapes among them), a line or paragraph separator, a format character (the
+// bidirectional overrides and isolates, zero-width spaces and joiners), one that is ignorable by
+// default, or one this Qt's tables do not know (a format character of a later Unicode among them).
+bool writtenOut(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        break;
+    }
+    return std::any_of(std::begin(kDefaultIgnorable), std::end(kDefaultIgnorable),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+// The line as a log shows it: every character that moves or hides what a console shows written
+// out (see writtenOut), so that a line is one line, moves nothing on a console and shows all it
+// holds in the order it was said.
 QString escaped(QByteArrayView line)
 {
     const QString text = QString::fromUtf8(line);
@@ -49,9 +80,7 @@ QString escaped(QByteArrayView line)
         // By code point: tags and other format characters lie past the first plane.
         const qsizetype units = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
         const char32_t c = units == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
-        const QChar::Category category = QChar::category(c);
-        if (category != QChar::Other_Control && category != QChar::Other_Format && category != QChar::Separator_Line
-            && category != QChar::Separator_Paragraph) {
+        if (!writtenOut(c)) {
             shown += QStringView(text).sliced(at, units);
         } else {
             const int digits = c < 0x100 ? 2 : c < 0x10000 ? 4 : 8;

@@ -234,6 +234,9 @@ private:
     QString m_informativeText;
 };
 
+// Set on a window no alert sits above.
+constexpr char keepsAlertsOff[] = "ovrinKeepsAlertsOff";
+
 // The widget's window while it is shown and not minimised.
 QWidget* shownWindow(QWidget* widget)
 {
@@ -256,9 +259,11 @@ void followActiveWindow()
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
-    // An alert is never where the next alert goes: the window under it is.
+    // An alert is never where the next alert goes: the window under it is. Nor is what the
+    // audience sees: the window the person used before it is.
     const auto used = [](QWidget* window) {
-        if (window && !qobject_cast<QMessageBox*>(window) && window->windowType() != Qt::ToolTip)
+        if (window && !qobject_cast<QMessageBox*>(window) && window->windowType() != Qt::ToolTip
+            && !window->property(keepsAlertsOff).toBool())
             lastUsedWindow() = window;
     };
     QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [used](QWindow* focused) {
@@ -275,10 +280,12 @@ void followActiveWindow()
 }
 Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
 
-// A window a box may sit above: a shown window or dialog of the application, not a box itself.
+// A window a box may sit above: a shown window or dialog of the application, not a box itself,
+// nor one the audience sees.
 bool mayHoldBox(QWidget* widget)
 {
-    if (!widget || shownWindow(widget) != widget || qobject_cast<QMessageBox*>(widget))
+    if (!widget || shownWindow(widget) != widget || qobject_cast<QMessageBox*>(widget)
+        || widget->property(keepsAlertsOff).toBool())
         return false;
     const Qt::WindowType type = widget->windowType();
     return type == Qt::Window || type == Qt::Dialog;
@@ -369,10 +376,13 @@ private:
 
     void moveAbove(QWidget* now)
     {
-        if (!m_box->isVisible() || !mayHoldBox(now))
+        // What the audience sees never holds the box: it stays above the window it is over, and
+        // takes the keys back there.
+        const bool keptOff = now && now->property(keepsAlertsOff).toBool();
+        if (!m_box->isVisible() || (!keptOff && !mayHoldBox(now)))
             return;
         // Above the window already, the box takes the keys back from it.
-        if (now != m_box->parentWidget()) {
+        if (!keptOff && now != m_box->parentWidget()) {
             const Qt::WindowModality modality = m_box->windowModality();
             m_box->setParent(now, m_box->windowFlags());
             m_box->setWindowModality(modality);
@@ -404,6 +414,11 @@ void keepOnScreen(QMessageBox* box)
     box->setInformativeText(informativeText);
     nameAfterMessage(box);
     new ScreenFit(box, message, informativeText);
+}
+
+void keepAlertsOff(QWidget* window)
+{
+    window->setProperty(keepsAlertsOff, true);
 }
 
 void alertOnItsOwn(const QString& text)
@@ -444,6 +459,9 @@ QCoro::Task<int> Prompter::ask(Alert alert)
                 other->done(QDialog::Rejected);
     }
     QWidget* about = shownWindow(alert.window.data());
+    // Never over what the audience sees: above the window the person works in instead.
+    if (about && about->property(keepsAlertsOff).toBool())
+        about = nullptr;
     QWidget* parent = about ? about : parentWithout();
     // The window it is about comes forward, so the question is seen where the person looks.
     if (about)

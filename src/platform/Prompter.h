@@ -63,6 +63,11 @@ struct Alert {
 // It also names the box after its message as shown, which a screen reader reads as its heading.
 void keepOnScreen(QMessageBox* box);
 
+// Keeps alerts off the window: what the audience sees (the presentation) never holds one. An alert
+// about no window sits above another window of the application, however the window comes to the
+// front or takes the keys.
+void keepAlertsOff(QWidget* window);
+
 // Says a failure that nobody awaited (its text), as an alert the program raises on its own: a
 // warning with an OK, through the shared prompter, in front of the window the person uses.
 void alertOnItsOwn(const QString& text);

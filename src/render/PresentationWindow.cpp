@@ -1,5 +1,6 @@
 #include "render/PresentationWindow.h"
 
+#include "platform/Prompter.h"
 #include "platform/Text.h"
 
 #include "ui/FocusIndicator.h"
@@ -20,6 +21,8 @@ PresentationWindow::PresentationWindow(PresentationDocument& document, std::opti
     setWindowTitle(text::elided(document.presentation().title) + QStringLiteral(" - Presenting"));
     // The audience sees this window: no focus ring, however the keys opened or moved in it.
     FocusIndicator::setShowsNoFocus(this);
+    // Nor any alert: one raised about no window while the presentation is up stays with the editor.
+    keepAlertsOff(this);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

@@ -1150,15 +1150,17 @@ TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePer
         EXPECT_EQ(started.size(), 1);
         EXPECT_EQ(quits, 0);
         EXPECT_FALSE(app->isRelaunching());
+        // Nothing relaunches: none is said to.
         EXPECT_EQ(ours(out), QStringList({"[AppDelegate] Logging out - clearing auth and relaunching",
-                                          tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
                                           tag + "Found 1 dirty document(s), showing alert",
                                           tag + "User cancelled quit"}));
     }
 
     // Don't Save: signed out, then the program quits for its relaunch.
     prompter = ScriptedPrompter({1});
+    CapturedOutput out;
     EXPECT_TRUE(await(app->logOut()));
+    EXPECT_EQ(ours(out).count(tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath()), 1);
     EXPECT_FALSE(account.authState().isAuthenticated());
     EXPECT_TRUE(keychain.items.isEmpty());
     EXPECT_EQ(started.size(), 2);
@@ -1189,11 +1191,13 @@ TEST_F(QuittingTest, ASignOutTheKeyringDoesNotFinishClosesNothingAndSaysSoInItsW
     ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
 
     keychain.held = true;
+    CapturedOutput out;
     const std::optional<bool> wentOn = endedWithin(app->logOut(), std::chrono::seconds(60));
     ASSERT_TRUE(wentOn) << "the sign-out still waits for the keyring";
     EXPECT_FALSE(*wentOn);
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(app->isRelaunching());
+    EXPECT_FALSE(out.text().contains(QStringLiteral("Relaunch scheduled"))) << out.text().toStdString();
     EXPECT_EQ(started.size(), 1);
     EXPECT_TRUE(settings.isVisible());
     EXPECT_TRUE(editor && editor->isVisible());

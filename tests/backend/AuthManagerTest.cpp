@@ -193,15 +193,18 @@ TEST_F(AuthManagerTest, AStartWhoseKeyringDoesNotGiveTheSignInIsSignedOutAndKnow
         int status;
         bool held;
         std::optional<Problem> problem;
+        // Locked, as a Secret Service is: its calls find nothing, and its unlock prompt is dismissed.
+        bool locked = false;
     } cases[] = {
         {"locked, its unlock cancelled", KeychainItemStore::accessDenied, false, Problem::locked},
+        {"locked, its unlock prompt dismissed", KeychainItemStore::success, false, Problem::locked, true},
         {"not answering", KeychainItemStore::success, true, Problem::notAnswering},
         {"failing", KeychainItemStore::failed, false, Problem::failed},
         {"no keyring service", KeychainItemStore::notAvailable, false, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString email = QStringLiteral("unread%1%2@example.com").arg(c.status).arg(c.held);
+        const QString email = QStringLiteral("unread%1%2%3@example.com").arg(c.status).arg(c.held).arg(c.locked);
         backend.signIn(email, QStringLiteral("Ada"));
         HeldItemStore keyring;
         ASSERT_TRUE(signInWithCode(*makeAuthManager(&keyring), email).ok());
@@ -211,6 +214,8 @@ TEST_F(AuthManagerTest, AStartWhoseKeyringDoesNotGiveTheSignInIsSignedOutAndKnow
 
         keyring.status = c.status;
         keyring.held = c.held;
+        keyring.locked = c.locked;
+        keyring.unlocksAtPrompt = false;
         const AuthState started = makeAuthManager(&keyring)->authState();
         EXPECT_EQ(started, c.problem ? AuthState::unauthenticatedUnread(*c.problem) : AuthState::unauthenticated());
         EXPECT_FALSE(started.isAuthenticated());
@@ -221,14 +226,18 @@ TEST_F(AuthManagerTest, AStartWhoseKeyringDoesNotGiveTheSignInIsSignedOutAndKnow
 
         ASSERT_TRUE(keyring.letGo());
         keyring.status = KeychainItemStore::success;
+        keyring.locked = false;
         EXPECT_EQ(makeAuthManager(&keyring)->authState(), signedIn);
 
-        // Someone who never signed in here is told nothing.
+        // Someone who never signed in here is told nothing, nor asked to unlock anything.
         defaults.store().remove(keys.userDataKey);
         keyring.items.clear();
         keyring.status = c.status;
         keyring.held = c.held;
+        keyring.locked = c.locked;
+        keyring.prompts = 0;
         EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+        EXPECT_EQ(keyring.prompts, 0);
         ASSERT_TRUE(keyring.letGo());
     }
 }
@@ -283,6 +292,54 @@ TEST_F(AuthManagerTest, ASignOutTheKeyringDoesNotFinishKeepsTheAccountAndTheNext
         EXPECT_TRUE(next.authState().isStored());
         EXPECT_FALSE(defaults.store().contains(keys.signOutPendingKey));
         EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::authenticated(again.value().token, *again.value().user));
+    }
+}
+
+// A keyring killed during a sign-out leaves the sign-out asked for: the account is signed out
+// here, and no later start signs in with what the keyring still holds. Started again by the bus,
+// locked, the keyring is asked to unlock; its prompt dismissed, the sign-out stays asked for, start
+// after start, and it is done only once the keyring, unlocked, shows the sign-in gone.
+TEST_F(AuthManagerTest, ASignOutIsDoneOnlyOnceTheUnlockedKeyringShowsTheSignInGone)
+{
+    keyringPatience = std::chrono::milliseconds(50);
+    for (const bool unlocksAtTheFirstPrompt : {false, true}) {
+        SCOPED_TRACE(unlocksAtTheFirstPrompt ? "unlocked at the first start's prompt" : "its prompts dismissed");
+        const QString email = QStringLiteral("killed%1@example.com").arg(unlocksAtTheFirstPrompt);
+        backend.signIn(email, QStringLiteral("Kim"));
+        HeldItemStore keyring;
+        auto manager = makeAuthManager(&keyring);
+        ASSERT_TRUE(signInWithCode(*manager, email).ok());
+        ASSERT_EQ(keyring.items.size(), 2);
+
+        // Killed as the sign-out reaches it.
+        keyring.status = KeychainItemStore::notAvailable;
+        const auto problem = endedWithin(manager->logout(), longestWait);
+        ASSERT_TRUE(problem) << "the sign-out still waits for the keyring";
+        EXPECT_EQ(*problem, std::nullopt);
+        EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+        EXPECT_TRUE(defaults.store().boolValue(keys.signOutPendingKey));
+
+        // Back, locked.
+        keyring.status = KeychainItemStore::success;
+        keyring.locked = true;
+        keyring.unlocksAtPrompt = unlocksAtTheFirstPrompt;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+            EXPECT_EQ(keyring.items.isEmpty(), unlocksAtTheFirstPrompt);
+            EXPECT_EQ(defaults.store().boolValue(keys.signOutPendingKey), !unlocksAtTheFirstPrompt);
+        }
+        EXPECT_EQ(keyring.prompts, unlocksAtTheFirstPrompt ? 1 : 2);
+
+        // Unlocked by other means meanwhile: the next start uses nothing it holds, and finishes the
+        // sign-out.
+        keyring.locked = false;
+        auto next = makeAuthManager(&keyring);
+        EXPECT_EQ(next->authState(), AuthState::unauthenticated());
+        EXPECT_EQ(next->currentUser(), std::nullopt);
+        EXPECT_TRUE(keyring.items.isEmpty());
+        EXPECT_FALSE(defaults.store().contains(keys.signOutPendingKey));
+        EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
     }
 }
 

@@ -101,8 +101,13 @@ TEST_F(CredentialStoreTest, AddNeverOverwritesAnExistingItem)
     EXPECT_EQ(test::await(items.add(service, keys.tokenKey, "first")), KeychainItemStore::success);
     EXPECT_EQ(test::await(items.add(service, keys.tokenKey, "second")), KeychainItemStore::duplicateItem);
     EXPECT_EQ(rawToken(), QStringLiteral("first"));
+    // The service itself shows the item, unlocked, and nothing to unlock.
+    EXPECT_EQ(test::await(items.holds(service, keys.tokenKey)), KeychainItemStore::success);
+    EXPECT_EQ(test::await(items.holds(service, keys.userKey)), KeychainItemStore::itemNotFound);
+    EXPECT_EQ(test::await(items.unlock(service, keys.tokenKey)), KeychainItemStore::success);
     test::await(items.remove(service, keys.tokenKey));
     EXPECT_EQ(test::await(items.copyMatching(service, keys.tokenKey)).status, KeychainItemStore::itemNotFound);
+    EXPECT_EQ(test::await(items.holds(service, keys.tokenKey)), KeychainItemStore::itemNotFound);
 }
 
 TEST_F(CredentialStoreTest, IncompleteOrUnreadableItemsLoadAsNothing)
@@ -221,7 +226,8 @@ TEST(CredentialStoreFailures, RefusedWritesAreLoggedAndLeaveTheFlagUnset)
 }
 
 // A keyring that fails the first call is asked nothing more (one that stopped answering is
-// waited for once), and the save gives its status for the person to be told.
+// waited for once; one that refuses it as locked is asked to unlock, once), and the save gives
+// its status for the person to be told.
 TEST(CredentialStoreFailures, AFailingKeyringIsAskedOnceAndTheSaveGivesItsStatus)
 {
     for (const int status : {KeychainItemStore::notAvailable, KeychainItemStore::accessDenied, KeychainItemStore::failed}) {
@@ -233,9 +239,12 @@ TEST(CredentialStoreFailures, AFailingKeyringIsAskedOnceAndTheSaveGivesItsStatus
         CredentialStore credentials(failing, legacy);
         test::CapturedOutput out;
         EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("secret-token"), sampleUser())), status);
-        EXPECT_EQ(failing.calls, 1);
-        EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[AuthManager] Failed to save token to Data Protection "
-                                                          "keychain: %1").arg(status)});
+        const bool locked = status == KeychainItemStore::accessDenied;
+        EXPECT_EQ(failing.calls, locked ? 2 : 1);
+        QStringList said{QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(status)};
+        if (locked)
+            said.prepend(QStringLiteral("[AuthManager] The keyring is locked; asking to unlock it"));
+        EXPECT_EQ(out.lines(), said);
         EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
     }
 }
@@ -285,27 +294,71 @@ TEST(CredentialStoreFailures, AKeyringThatDoesNotAnswerIsGivenUpOn)
     }
 }
 
-// A keyring service that says it answers (its unlock prompt waits for the person) is waited for
-// as long as it says so, and its answer is taken.
-TEST(CredentialStoreFailures, AKeyringWaitingForThePersonIsWaitedFor)
+// A keyring service that says it answers and still does not (a hung one, whose connection answers
+// for it) is given up on within a bound all the same. Only its unlock prompt, known to be open, is
+// waited for as long as the person takes, far past that bound, and what they answer there is taken.
+TEST(CredentialStoreFailures, OnlyAnOpenUnlockPromptIsWaitedForPastTheBound)
 {
-    test::ScopedDefaults defaults;
-    HeldItemStore keyring;
-    keyring.answersWhileHeld = true;
-    MemoryItemStore legacy;
-    CredentialStore credentials(keyring, legacy, {}, patience);
-    keyring.held = true;
-    auto result = std::make_shared<std::optional<int>>();
-    QObject context;
-    QCoro::connect(credentials.saveCredentials(QStringLiteral("token"), sampleUser()), &context,
-                   [result](int status) { *result = status; });
-    // Asked three times whether it answers: waited for three times its patience and more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.asked >= 3; }, 10000));
-    EXPECT_FALSE(result->has_value());
-    keyring.held = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 10000));
-    EXPECT_EQ(**result, KeychainItemStore::success);
-    EXPECT_EQ(keyring.items.size(), 2);
+    for (const bool unlocks : {true, false}) {
+        SCOPED_TRACE(unlocks ? "unlocked at the prompt" : "the prompt dismissed");
+        test::ScopedDefaults defaults;
+        MemoryItemStore legacy;
+        HeldItemStore hung;
+        hung.answersWhileHeld = true;
+        hung.held = true;
+        HeldItemStore locked;
+        locked.locked = true;
+        locked.unlocksAtPrompt = unlocks;
+        locked.promptOpen = true;
+        CredentialStore onHung(hung, legacy, {}, patience);
+        CredentialStore onLocked(locked, legacy, {}, patience);
+        auto hungStatus = std::make_shared<std::optional<int>>();
+        auto lockedStatus = std::make_shared<std::optional<int>>();
+        test::CapturedOutput quiet;
+        QObject context;
+        QCoro::connect(onLocked.saveCredentials(QStringLiteral("token"), sampleUser()), &context,
+                       [lockedStatus](int status) { *lockedStatus = status; });
+        QCoro::connect(onHung.saveCredentials(QStringLiteral("token"), sampleUser()), &context,
+                       [hungStatus](int status) { *hungStatus = status; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hungStatus->has_value(); }, 10000))
+            << "still waiting for a keyring that says it answers and does not";
+        EXPECT_EQ(**hungStatus, KeychainItemStore::notAnswering);
+        // Started together: the prompt is still waited for once the hung keyring was given up on.
+        EXPECT_FALSE(lockedStatus->has_value());
+        EXPECT_EQ(locked.waiting, 1);
+        locked.promptOpen = false;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lockedStatus->has_value(); }, 10000));
+        EXPECT_EQ(**lockedStatus, unlocks ? KeychainItemStore::success : KeychainItemStore::accessDenied);
+        EXPECT_EQ(locked.items.size(), unlocks ? 2 : 0);
+        EXPECT_EQ(locked.prompts, 1);
+        EXPECT_TRUE(hung.letGo());
+    }
+}
+
+// A sign-out is done only once the keyring shows the sign-in gone, unlocked. A locked keyring (whose
+// removals remove nothing and say they did) is asked to unlock: unlocked, the items go and the
+// sign-out is done; its prompt dismissed, they stay, and so does the sign-out, asked for.
+TEST(CredentialStoreFailures, ASignOutInALockedKeyringIsDoneOnlyOnceItIsUnlocked)
+{
+    for (const bool unlocks : {true, false}) {
+        SCOPED_TRACE(unlocks ? "unlocked at the prompt" : "the prompt dismissed");
+        test::ScopedDefaults defaults;
+        MemoryItemStore keyring;
+        MemoryItemStore legacy;
+        CredentialStore credentials(keyring, legacy, {}, patience);
+        {
+            test::CapturedOutput quiet;
+            ASSERT_EQ(test::await(credentials.saveCredentials(QStringLiteral("token"), sampleUser())),
+                      KeychainItemStore::success);
+        }
+        keyring.locked = true;
+        keyring.unlocksAtPrompt = unlocks;
+        test::CapturedOutput out;
+        EXPECT_EQ(test::await(credentials.signOut()), unlocks ? KeychainItemStore::success : KeychainItemStore::accessDenied);
+        EXPECT_EQ(keyring.prompts, 1);
+        EXPECT_EQ(keyring.items.isEmpty(), unlocks);
+        EXPECT_EQ(defaults.store().boolValue(CredentialKeys().signOutPendingKey), !unlocks);
+    }
 }
 
 // Half a sign-in is found by no later start: a token whose user record was refused goes too.

@@ -150,6 +150,8 @@ TEST_P(KeyringJourney, SignOutWithTheKeyringStoppedSaysSoWhereItWasAskedAndTheNe
     EXPECT_TRUE(titles.contains(QStringLiteral("Ovrin"))) << qPrintable(titles.join(u'|'));
     EXPECT_TRUE(programRunning());
     EXPECT_EQ(logCount(QStringLiteral("[AppDelegate] Still signed in; the keyring did not answer")), 1);
+    // Nothing relaunches, and nothing says it will.
+    EXPECT_EQ(logCount(QStringLiteral("Relaunch scheduled")), 0);
     desktop().key(QStringLiteral("Return"));
     waitUntil([&] { return !isShowing(QStringLiteral("label"), notSignedOut); }, QStringLiteral("the notice answered"));
     EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Sign Out"), settings));

@@ -609,8 +609,10 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNoneOfOvrinsDescriptorsAndItsErrorsAreL
 
 // What a decoder says reaches Ovrin's log with every format character written out, as its control
 // characters are: none reorders what the line shows (an override, an isolate), nor hides or joins
-// anything in it (a zero-width space or joiner, a soft hyphen, a byte-order mark, a tag).
-TEST_F(PictureDecodersTest, ADecodersFormatCharactersAreWrittenOutInTheLog)
+// anything in it (a zero-width space or joiner, a soft hyphen, a byte-order mark, a tag). So are the
+// characters ignorable by default of other categories (fillers, variation selectors) and those
+// this Qt's tables do not know (a format character of a later Unicode, a code point kept for more).
+TEST_F(PictureDecodersTest, ADecodersInvisibleCharactersAreWrittenOutInTheLog)
 {
     QTemporaryDir folder;
     PictureDecoders& decoders = PictureDecoders::shared();
@@ -628,6 +630,17 @@ TEST_F(PictureDecodersTest, ADecodersFormatCharactersAreWrittenOutInTheLog)
         {"soft hyphen", 0x00AD, "\\xAD"},
         {"byte-order mark", 0xFEFF, "\\uFEFF"},
         {"tag", 0xE0041, "\\U000E0041"},
+        {"Egyptian hieroglyph format control of Unicode 15", 0x1343F, "\\U0001343F"},
+        {"Hangul choseong filler", 0x115F, "\\u115F"},
+        {"Hangul jungseong filler", 0x1160, "\\u1160"},
+        {"Hangul filler", 0x3164, "\\u3164"},
+        {"halfwidth Hangul filler", 0xFFA0, "\\uFFA0"},
+        {"combining grapheme joiner", 0x034F, "\\u034F"},
+        {"variation selector", 0xFE0F, "\\uFE0F"},
+        {"supplementary variation selector", 0xE0100, "\\U000E0100"},
+        {"unassigned in the tags' block", 0xE0080, "\\U000E0080"},
+        {"unassigned past the variation selectors", 0xE0FFF, "\\U000E0FFF"},
+        {"unassigned", 0x0378, "\\u0378"},
     };
     CapturedOutput output;
     for (const auto& c : cases) {

@@ -402,7 +402,8 @@ TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys
 TEST(Prompter, AnAlertRaisedAtTheStartStandsInFrontOfEveryWindowTheStartShows)
 {
     const QString said = QStringLiteral("Ovrin could not read its settings from defaults.ini: a folder stands in its place.");
-    enum Window { launcher, welcome, document };
+    // The audience's window is the presentation's, shown full screen while the alert is up.
+    enum Window { launcher, welcome, document, audience };
     // A window shown in front, with the keys, or behind the others without them.
     struct Shown {
         Window window;
@@ -419,14 +420,16 @@ TEST(Prompter, AnAlertRaisedAtTheStartStandsInFrontOfEveryWindowTheStartShows)
         {"the welcome, then a presentation behind it", {{welcome, true}, {document, false}}, welcome},
         {"the welcome, then the launcher and a presentation in front", {{welcome, true}, {launcher, true}, {document, true}},
          document},
+        {"a presentation, then what the audience sees in front", {{document, true}, {audience, true}}, document},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QWidget windows[3];
-        const char* titles[] = {"Ovrin", "Welcome", "Talk"};
-        for (int i = 0; i < 3; ++i)
+        QWidget windows[4];
+        const char* titles[] = {"Ovrin", "Welcome", "Talk", "Talk - Presenting"};
+        for (int i = 0; i < 4; ++i)
             windows[i].setWindowTitle(QString::fromLatin1(titles[i]));
         new QLineEdit(&windows[document]);
+        keepAlertsOff(&windows[audience]);
 
         alertOnItsOwn(said);
         ASSERT_TRUE(QTest::qWaitFor([] { return openBox() != nullptr; }, 10000));
