@@ -197,9 +197,6 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
             continue;
         }
         serve(request, file, memfd);
-        // What the decode freed goes back to the system: its next request is held to a room of
-        // its own beside what it holds idle.
-        ::malloc_trim(0);
     }
 }
 

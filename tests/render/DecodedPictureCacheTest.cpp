@@ -317,9 +317,10 @@ TEST(ShownPicturesOnScreen, ALargeDecodeIsNotKeptWaitingByAnExportsSmallOnes)
     }, 20000));
     for (int i = 0; i < 3 * first; ++i)
         exported << cache.decodedFor(QStringLiteral("after-%1").arg(i), {});
-    // Held whole to be decoded at any size: it takes all the room there is.
+    // Held whole to be decoded at any size: it takes all the room there is (and then is too large
+    // to show).
     const QString large = ImagePickerService::tempImagesDirectory() + QStringLiteral("/interlaced.png");
-    writeAll(large, pngDeclaring(QSize(10000, 10000), true));
+    writeAll(large, pngDeclaring(QSize(16000, 16000), true));
     const DecodedPictureCache::Decoding shown = cache.decoded(DecodedPictureCache::keyFor(large, QSize(64, 64)), large, QSize(64, 64));
     ASSERT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::screenDecodesWaitingForRoom() == 1; }, 20000));
     {
