@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,8 +36,26 @@ TEST(SingleThreadedCodecsTest, TheAv1CodecsOwnSettingsAreFoundWhereverItIsLoaded
     void* const shared = ::mmap(nullptr, sizeof(Dav1dSettings), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     std::memset(shared, 0xa5, sizeof(Dav1dSettings));
-    EXPECT_EXIT(dav1d_default_settings(static_cast<Dav1dSettings*>(shared)), ::testing::ExitedWithCode(1),
-                "is not " OVRIN_DAV1D_SONAME);
+    // Asked in a process of its own, whose standard error is read here.
+    int said[2];
+    ASSERT_EQ(::pipe(said), 0);
+    const pid_t asking = ::fork();
+    ASSERT_GE(asking, 0);
+    if (asking == 0) {
+        ::dup2(said[1], STDERR_FILENO);
+        dav1d_default_settings(static_cast<Dav1dSettings*>(shared));
+        ::_exit(0);
+    }
+    ::close(said[1]);
+    std::string told;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(said[0], buffer, sizeof(buffer))) > 0;)
+        told.append(buffer, size_t(got));
+    ::close(said[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(asking, &status, 0), asking);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_NE(told.find("is not " OVRIN_DAV1D_SONAME), std::string::npos) << told;
     const auto* const bytes = static_cast<const unsigned char*>(shared);
     EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(Dav1dSettings), [](unsigned char byte) { return byte == 0xa5; }))
         << "the settings were written";
