@@ -231,6 +231,10 @@ private:
     // where they cannot be, the person chooses between staying (to make room) and quitting
     // without them. Then the reply.
     QCoro::Task<> replyOnceTheSettingsAreSaved();
+    // Puts in the settings what the quit leaves there (the windows' frames, the recent lists'
+    // changes not stored yet), so that the settings' step writes it, and asks about it where it
+    // cannot: the end of the application has nothing more of its own to write.
+    QCoro::Task<> storeWhatTheQuitLeaves();
     // True: the quit goes on.
     QCoro::Task<bool> settingsLetTheQuitGoOn();
     // A sign-out's quit: the account signed out (see AuthManager::logout) before anything

@@ -496,6 +496,20 @@ void RecentFilesManager::applicationWillTerminate()
     m_ended = true;
     m_thumbnailsWaiting.clear();
     m_upkeep.end();
+    storePending();
+}
+
+QCoro::Task<> RecentFilesManager::storedBy(QDeadlineTimer deadline)
+{
+    const QPointer<RecentFilesManager> self(this);
+    auto settling = m_upkeep.settled(deadline);
+    co_await std::move(settling);
+    if (self)
+        storePending();
+}
+
+void RecentFilesManager::storePending()
+{
     const QList<Change>& pending = m_upkeep.pending();
     if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))
         return;

@@ -32,6 +32,13 @@ QStringList stored()
     return Defaults::shared().stringListValue(key()).value_or(QStringList{});
 }
 
+// A list the store holds already is no change to write.
+void store(const QStringList& list)
+{
+    if (list != stored())
+        Defaults::shared().setStringList(key(), list, maximumCount);
+}
+
 // The stored list as the store changes it, a URL an entry.
 const Defaults::ListForm& listForm()
 {
@@ -133,8 +140,7 @@ struct Upkeep {
             // taken in meanwhile, stay.
             const auto& [list, from] = upkept;
             const QStringList now = stored();
-            Defaults::shared().setStringList(
-                key(), now == from ? list : Defaults::mergedList(from, list, now, listForm()).toStringList(), maximumCount);
+            store(now == from ? list : Defaults::mergedList(from, list, now, listForm()).toStringList());
         },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
@@ -188,14 +194,31 @@ void clearRecentDocuments()
     Defaults::shared().remove(key());
 }
 
+namespace {
+
+// The changes no upkeep has stored yet, stored as written.
+void storePending()
+{
+    const QList<Change>& pending = upkeep().changes.pending();
+    if (!pending.isEmpty())
+        store(std::accumulate(pending.cbegin(), pending.cend(), stored(), applied));
+}
+
+} // namespace
+
 void applicationWillTerminate()
 {
     // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
     // it has not stored are stored as written, and the next start's notes follow them.
     upkeep().changes.end();
-    const QList<Change>& pending = upkeep().changes.pending();
-    if (!pending.isEmpty())
-        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied), maximumCount);
+    storePending();
+}
+
+QCoro::Task<> storedBy(QDeadlineTimer deadline)
+{
+    auto settling = upkeep().changes.settled(deadline);
+    co_await std::move(settling);
+    storePending();
 }
 
 QCoro::Task<> settled()
