@@ -501,6 +501,9 @@ void RecentFilesManager::applicationWillTerminate()
 
 QCoro::Task<> RecentFilesManager::storedBy(QDeadlineTimer deadline)
 {
+    // A check alone stores nothing: no upkeep is waited for.
+    if (!storesAnything())
+        co_return;
     const QPointer<RecentFilesManager> self(this);
     auto settling = m_upkeep.settled(deadline);
     co_await std::move(settling);
@@ -508,11 +511,17 @@ QCoro::Task<> RecentFilesManager::storedBy(QDeadlineTimer deadline)
         storePending();
 }
 
-void RecentFilesManager::storePending()
+bool RecentFilesManager::storesAnything() const
 {
     const QList<Change>& pending = m_upkeep.pending();
-    if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))
+    return std::any_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind != Change::Kind::check; });
+}
+
+void RecentFilesManager::storePending()
+{
+    if (!storesAnything())
         return;
+    const QList<Change>& pending = m_upkeep.pending();
     store(std::accumulate(pending.cbegin(), pending.cend(), storedList(), applied));
 }
 

@@ -158,6 +158,8 @@ private:
     static void store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from = std::nullopt);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
+    // Whether a change no upkeep has stored yet is more than a check, which stores nothing.
+    bool storesAnything() const;
     // The changes no upkeep has stored yet but checks, stored as written.
     void storePending();
 

@@ -216,6 +216,8 @@ void applicationWillTerminate()
 
 QCoro::Task<> storedBy(QDeadlineTimer deadline)
 {
+    if (upkeep().changes.pending().isEmpty())
+        co_return;
     auto settling = upkeep().changes.settled(deadline);
     co_await std::move(settling);
     storePending();
