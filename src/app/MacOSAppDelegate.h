@@ -247,6 +247,9 @@ private:
     QWidget* quitQuestionWindow() const;
     // The quit's answer is given: documents let go, windows closed without a question.
     void closeEverythingForQuit();
+    // The quit is done: the quit hook ends the event loop, and a signal from here on ends the
+    // process at once.
+    void endTheEventLoop();
     // The quit ended by a second signal while it asked (see terminateOnSignal).
     void endTheQuitAtOnce();
     // Whether a step of the quit that waited goes on: the delegate is there, and the quit was not

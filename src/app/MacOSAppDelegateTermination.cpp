@@ -247,7 +247,16 @@ void MacOSAppDelegate::goOnWithTheReply(bool shouldTerminate)
         return;
     }
     if (shouldTerminate)
-        m_quitHook();
+        endTheEventLoop();
+}
+
+void MacOSAppDelegate::endTheEventLoop()
+{
+    // Nothing is asked from here on: what the end of the process waits for (the single instance's
+    // listener, the settings, the workers, on a disk that may not answer) holds it no longer than
+    // the next signal.
+    endAtOnceOnTerminationSignals();
+    m_quitHook();
 }
 
 QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShouldTerminate()
@@ -751,7 +760,7 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
     if (std::exchange(m_signOut, SignOut::none) != SignOut::goingOn)
         co_return false;
     // Signed out, the settings written and every window closed: the relaunch starts signed out.
-    m_quitHook();
+    endTheEventLoop();
     co_return true;
 }
 
