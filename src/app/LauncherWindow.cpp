@@ -62,7 +62,9 @@ void LauncherWindow::closeEvent(QCloseEvent* event)
 
 void LauncherWindow::saveFrame()
 {
-    Defaults::shared().setData(frameKey, saveGeometry());
+    // A frame stored already is no change: the quit stores it before the window closes.
+    if (const QByteArray frame = saveGeometry(); Defaults::shared().dataValue(frameKey) != frame)
+        Defaults::shared().setData(frameKey, frame);
 }
 
 } // namespace ovrin

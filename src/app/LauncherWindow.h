@@ -25,14 +25,14 @@ public:
 
     // Shows it (restoring the stored frame the first time) and brings it to the front.
     void bringToFront();
+    // Stores the window's frame, as it closes and as the quit writes the settings.
+    void saveFrame();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void saveFrame();
-
     bool m_frameRestored = false;
 };
 

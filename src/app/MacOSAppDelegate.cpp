@@ -149,8 +149,11 @@ void MacOSAppDelegate::storeEditorFrame(const PresentationDocument& document, co
     for (const QString& key : defaults.keys())
         if (key.startsWith(editorFramePrefix) && !recent.contains(key))
             defaults.remove(key);
-    if (const std::optional<QString> key = editorFrameKey(document))
-        defaults.setData(*key, window.saveGeometry());
+    // A frame stored already is no change: the quit stores it before the window closes.
+    if (const std::optional<QString> key = editorFrameKey(document)) {
+        if (const QByteArray frame = window.saveGeometry(); defaults.dataValue(*key) != frame)
+            defaults.setData(*key, frame);
+    }
 }
 
 QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url, Opening opening)

@@ -231,6 +231,10 @@ private:
     // where they cannot be, the person chooses between staying (to make room) and quitting
     // without them. Then the reply.
     QCoro::Task<> replyOnceTheSettingsAreSaved();
+    // Puts in the settings what the quit leaves there (the windows' frames, the recent lists'
+    // changes not stored yet), so that the settings' step writes it, and asks about it where it
+    // cannot: the end of the application has nothing more of its own to write.
+    QCoro::Task<> storeWhatTheQuitLeaves();
     // True: the quit goes on.
     QCoro::Task<bool> settingsLetTheQuitGoOn();
     // A sign-out's quit: the account signed out (see AuthManager::logout) before anything
@@ -243,6 +247,9 @@ private:
     QWidget* quitQuestionWindow() const;
     // The quit's answer is given: documents let go, windows closed without a question.
     void closeEverythingForQuit();
+    // The quit is done: the quit hook ends the event loop, and a signal from here on ends the
+    // process at once.
+    void endTheEventLoop();
     // The quit ended by a second signal while it asked (see terminateOnSignal).
     void endTheQuitAtOnce();
     // Whether a step of the quit that waited goes on: the delegate is there, and the quit was not

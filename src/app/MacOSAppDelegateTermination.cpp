@@ -2,6 +2,7 @@
 // and relaunching. The windows are in MacOSAppDelegate.cpp.
 #include "app/MacOSAppDelegate.h"
 
+#include "app/LauncherWindow.h"
 #include "app/PresentationEditView.h"
 #include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
@@ -15,13 +16,17 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/ProcessMark.h"
+#include "platform/RecentDocuments.h"
 #include "platform/Prompter.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Text.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -39,6 +44,9 @@ const QString documentExtension = QStringLiteral("ovrn");
 // A thumbnail is drawn in a fraction of a second; one whose pictures take longer is left out
 // rather than hold the quit.
 constexpr std::chrono::milliseconds thumbnailsWait{2000};
+// The recent lists' upkeeps look at a few files in a fraction of a second; one held by a disk that
+// does not answer is not waited for: what it holds is stored as it was asked.
+constexpr std::chrono::milliseconds recentListsWait{2000};
 
 QList<PresentationDocument::Pointer> dirtyDocuments()
 {
@@ -134,6 +142,9 @@ void MacOSAppDelegate::terminate()
 void MacOSAppDelegate::terminateOnSignal()
 {
     if (m_quitIsFinal) {
+        // The quit waits for nothing of the person's any more: what it still says goes, and the
+        // next signal ends the process.
+        endAtOnceOnTerminationSignals();
         delete m_asking.data();
         return;
     }
@@ -148,6 +159,9 @@ void MacOSAppDelegate::terminateOnSignal()
 void MacOSAppDelegate::endTheQuitAtOnce()
 {
     m_endedAtOnce = true;
+    // What still holds the process on its way out (a disk that does not answer) holds it no
+    // longer than the next signal.
+    endAtOnceOnTerminationSignals();
     qCWarning(logApp).noquote() << QStringLiteral("Ovrin quit at a second termination signal, without waiting for an answer.");
     for (const PresentationDocument::Pointer& document : dirtyDocuments()) {
         const QString title = text::elided(document->presentation().title);
@@ -233,7 +247,16 @@ void MacOSAppDelegate::goOnWithTheReply(bool shouldTerminate)
         return;
     }
     if (shouldTerminate)
-        m_quitHook();
+        endTheEventLoop();
+}
+
+void MacOSAppDelegate::endTheEventLoop()
+{
+    // Nothing is asked from here on: what the end of the process waits for (the single instance's
+    // listener, the settings, the workers, on a disk that may not answer) holds it no longer than
+    // the next signal.
+    endAtOnceOnTerminationSignals();
+    m_quitHook();
 }
 
 QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShouldTerminate()
@@ -394,6 +417,10 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
             co_await std::move(drawing);
             if (!stillQuitting(self))
                 co_return;
+            auto leaving = storeWhatTheQuitLeaves();
+            co_await std::move(leaving);
+            if (!stillQuitting(self))
+                co_return;
             auto saving = settingsLetTheQuitGoOn();
             goOn = co_await std::move(saving);
             if (!stillQuitting(self))
@@ -421,6 +448,27 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
             co_return;
         }
     }
+}
+
+QCoro::Task<> MacOSAppDelegate::storeWhatTheQuitLeaves()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    const QDeadlineTimer deadline(recentListsWait);
+    auto files = RecentFilesManager::shared().storedBy(deadline);
+    co_await std::move(files);
+    auto documents = RecentDocuments::storedBy(deadline);
+    co_await std::move(documents);
+    if (!self)
+        co_return;
+    // Each window stores its frame again as it closes, which is then no change.
+    for (auto window = m_editorWindows.cbegin(); window != m_editorWindows.cend(); ++window) {
+        if (const PresentationDocument::Pointer document = m_editorDocuments.value(window.key()).lock();
+            document && *window && (*window)->isVisible())
+            storeEditorFrame(*document, **window);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* launcher = qobject_cast<LauncherWindow*>(window); launcher && launcher->isVisible())
+            launcher->saveFrame();
 }
 
 QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
@@ -456,6 +504,11 @@ QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
         if (settings && settings->written(changes))
             unwritten->deleteLater();
     });
+    // Its cause may go while it is up (room made on the disk): the write is tried again meanwhile.
+    auto* again = new QTimer(unwritten);
+    again->setInterval(Defaults::batchInterval);
+    connect(again, &QTimer::timeout, settings, [settings] { settings->writeAgain(); });
+    again->start();
     alert.cause = unwritten;
     auto asking = Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
@@ -708,7 +761,7 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
         co_return false;
     // Signed out, the settings written and every window closed: the relaunch starts signed out.
     qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch scheduled for ") + QCoreApplication::applicationFilePath();
-    m_quitHook();
+    endTheEventLoop();
     co_return true;
 }
 

@@ -534,11 +534,33 @@ void RecentFilesManager::applicationWillTerminate()
     m_ended = true;
     m_thumbnailsWaiting.clear();
     m_upkeep.end();
+    storePending();
+}
+
+QCoro::Task<> RecentFilesManager::storedBy(QDeadlineTimer deadline)
+{
+    // A check alone stores nothing: no upkeep is waited for.
+    if (!storesAnything())
+        co_return;
+    const QPointer<RecentFilesManager> self(this);
+    auto settling = m_upkeep.settled(deadline);
+    co_await std::move(settling);
+    if (self)
+        storePending();
+}
+
+bool RecentFilesManager::storesAnything() const
+{
     const QList<Change>& pending = m_upkeep.pending();
-    if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))
+    return std::any_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind != Change::Kind::check; });
+}
+
+void RecentFilesManager::storePending()
+{
+    if (!storesAnything())
         return;
     QSet<QString> removed;
-    const QList<RecentFile> files = appliedAll(storedList(), pending, removed);
+    const QList<RecentFile> files = appliedAll(storedList(), m_upkeep.pending(), removed);
     store(files, removed);
 }
 

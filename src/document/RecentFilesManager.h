@@ -96,6 +96,10 @@ public:
     // At the quit (connected to it): stores the changes no upkeep has stored yet as written,
     // looking at no file; an upkeep that ends later stores nothing.
     void applicationWillTerminate();
+    // For the quit's step that writes the settings: done once every change asked for so far is
+    // stored, or at `deadline`, when the changes an upkeep still holds are stored as written; the
+    // upkeep goes on.
+    QCoro::Task<> storedBy(QDeadlineTimer deadline);
 
     // The entries as their files are now: those whose bookmark or file is gone are left out
     // (into `leftOut`, where given); every other is kept, bound to no number. An entry keeps its URL while that still
@@ -161,6 +165,10 @@ private:
                       const std::optional<std::optional<QByteArray>>& from = std::nullopt);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
+    // Whether a change no upkeep has stored yet is more than a check, which stores nothing.
+    bool storesAnything() const;
+    // The changes no upkeep has stored yet but checks, stored as written.
+    void storePending();
 
     struct ThumbnailDrawing {
         QUrl url;

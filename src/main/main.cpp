@@ -65,8 +65,8 @@ int failStart(const QString& reason)
     return 1;
 }
 
-// How long the quit waits for workers whose work nobody would lose (a read, a look at a file)
-// before it ends the process without them.
+// How long the quit waits, after its event loop, for workers whose work nobody would lose (a
+// read, a look at a file) and for the themes' store before it ends the process without them.
 constexpr int kQuitWorkerWait = 3000;
 
 } // namespace
@@ -248,12 +248,15 @@ int main(int argc, char* argv[])
     // that may still read or write them are done: a quit leaves no copies in the cache. A save
     // under way is waited for to its end; any other worker is given a moment and then left, and
     // the pictures queued for the screen are not decoded or drawn at all.
-    // The themes the person saved are written; a move of old themes stops at its next theme and
-    // goes on at the next start.
-    ovrin::ThemeStorageManager::shared().waitForAsked();
+    // The themes the person saved are written, within the same moment: a write of the themes'
+    // store is done in a fraction of a second, and one that waits on a disk that does not answer
+    // is left; a move of old themes stops at its next theme, or is left as it is, and goes on at
+    // the next start.
     const QDeadlineTimer workersDeadline(kQuitWorkerWait);
-    const bool done = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), workersDeadline)
+    const bool themesDone = ovrin::ThemeStorageManager::shared().waitForAsked(workersDeadline);
+    const bool workersDone = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), workersDeadline)
         && ovrin::SlidePictureCache::endAtQuit(workersDeadline);
+    const bool done = themesDone && workersDone;
     ovrin::AppPaths::removeOwnFiles();
     if (!done) {
         // The application object would wait for those workers as it goes: the process ends

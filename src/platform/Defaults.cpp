@@ -619,6 +619,12 @@ void Defaults::forgetUnsaved()
     m_savedVersion = m_version;
 }
 
+void Defaults::writeAgain()
+{
+    if (!m_writing && unsaved())
+        startWrite(true);
+}
+
 void Defaults::writeSoon()
 {
     if (!QCoreApplication::instance())

@@ -123,6 +123,10 @@ public:
     QString unsavedRemedy() const;
     // The changes not written so far are let go: nothing more waits for them.
     void forgetUnsaved();
+    // Tries the write of the changes not written so far again, unless one is under way, for a
+    // question about them that stands while they are not (room made on the disk meanwhile); a
+    // failure is not said again. writeEnded() tells its end.
+    void writeAgain();
     // Writes pending changes when the event loop ends, so values written while windows
     // close are not lost. The shared store does this, and writes again as the application object
     // goes and as the process exits (also through exit(), as when the display is lost).

@@ -32,6 +32,13 @@ QStringList stored()
     return Defaults::shared().stringListValue(key()).value_or(QStringList{});
 }
 
+// A list the store holds already is no change to write.
+void store(const QStringList& list, const QSet<QString>& removed)
+{
+    if (list != stored())
+        Defaults::shared().setStringList(key(), list, maximumCount, removed);
+}
+
 // The stored list as the store changes it, a URL an entry.
 const Defaults::ListForm& listForm()
 {
@@ -152,9 +159,9 @@ struct Upkeep {
             // What this upkeep changed, applied to the list as stored now: another Ovrin's documents,
             // taken in meanwhile, stay.
             const QStringList now = stored();
-            const QStringList list =
-                now == done.from ? done.list : Defaults::mergedList(done.from, done.list, now, listForm(), done.removed).toStringList();
-            Defaults::shared().setStringList(key(), list, maximumCount, done.removed);
+            store(now == done.from ? done.list
+                                   : Defaults::mergedList(done.from, done.list, now, listForm(), done.removed).toStringList(),
+                  done.removed);
         },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
@@ -208,17 +215,36 @@ void clearRecentDocuments()
     Defaults::shared().remove(key());
 }
 
-void applicationWillTerminate()
+namespace {
+
+// The changes no upkeep has stored yet, stored as written.
+void storePending()
 {
-    // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
-    // it has not stored are stored as written, and the next start's notes follow them.
-    upkeep().changes.end();
     const QList<Change>& pending = upkeep().changes.pending();
     if (pending.isEmpty())
         return;
     QSet<QString> removed;
     const QStringList list = appliedAll(pending, removed);
-    Defaults::shared().setStringList(key(), list, maximumCount, removed);
+    store(list, removed);
+}
+
+} // namespace
+
+void applicationWillTerminate()
+{
+    // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
+    // it has not stored are stored as written, and the next start's notes follow them.
+    upkeep().changes.end();
+    storePending();
+}
+
+QCoro::Task<> storedBy(QDeadlineTimer deadline)
+{
+    if (upkeep().changes.pending().isEmpty())
+        co_return;
+    auto settling = upkeep().changes.settled(deadline);
+    co_await std::move(settling);
+    storePending();
 }
 
 QCoro::Task<> settled()

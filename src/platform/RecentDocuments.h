@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QUrl>
 
@@ -40,6 +41,10 @@ QCoro::Task<> settled();
 // At the quit (connected to it once a change is asked for): stores the changes no upkeep has
 // stored yet as written, looking at no file; an upkeep that ends later stores nothing.
 void applicationWillTerminate();
+// For the quit's step that writes the settings: done once every change asked for so far is
+// stored, or at `deadline`, when the changes an upkeep still holds are stored as written; the
+// upkeep goes on.
+QCoro::Task<> storedBy(QDeadlineTimer deadline);
 // How the upkeep tells two URLs name one file: FileAccess::sameFile unless a test gives its own
 // (none gives it back).
 void setSameFile(std::function<bool(const QUrl&, const QUrl&)> same);

@@ -3,6 +3,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/WorkerThread.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <qcorosignal.h>
 #include <qcorotask.h>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -84,6 +86,18 @@ public:
         while (context && m_running) {
             QFuture<void> running = m_done;
             co_await running;
+        }
+    }
+    // The same, or done once `deadline` has passed: a run a disk that does not answer holds is
+    // left running.
+    QCoro::Task<> settled(QDeadlineTimer deadline)
+    {
+        QPointer<QObject> context = m_context;
+        while (context && m_running && !deadline.hasExpired()) {
+            QFutureWatcher<void> watcher;
+            watcher.setFuture(m_done);
+            co_await qCoro(&watcher, &QFutureWatcherBase::finished,
+                           std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
         }
     }
 

@@ -31,6 +31,9 @@ void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit)
     if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    // Whatever holds the process after its event loop (a disk that does not answer) holds it no
+    // longer than the next signal.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, &endAtOnceOnTerminationSignals);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [quit = std::move(quit)] {
         // One byte a signal: each is answered on its own.
         char byte;
@@ -52,6 +55,19 @@ void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit)
     struct sigaction hangUp {};
     if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
         sigaction(SIGHUP, &action, nullptr);
+}
+
+void endAtOnceOnTerminationSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction taken {};
+        if (sigaction(signal, nullptr, &taken) != 0 || taken.sa_handler != onTerminationSignal)
+            continue;
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signal, &byDefault, nullptr);
+    }
 }
 
 std::array<int, 2> terminationSignalSockets()

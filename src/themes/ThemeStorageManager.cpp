@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ovrin {
 
@@ -330,11 +331,15 @@ QFuture<ThemeStorageManager::Library> ThemeStorageManager::moveOldLibrary(const 
     return read();
 }
 
-void ThemeStorageManager::waitForAsked()
+bool ThemeStorageManager::waitForAsked(QDeadlineTimer deadline)
 {
     m_stopping = true;
-    m_worker.waitForDone();
-    m_stopping = false;
+    const bool done = m_worker.waitForDone(
+        deadline.isForever() ? -1 : int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
+    // A move still under way goes on stopping.
+    if (done)
+        m_stopping = false;
+    return done;
 }
 
 } // namespace ovrin

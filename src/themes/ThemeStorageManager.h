@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -125,9 +126,11 @@ public:
     // The library of the last read(): what the theme picker offers without waiting.
     const Library& lastRead() const { return m_lastRead; }
 
-    // Waits for what was asked for to be done; a move under way stops at its next theme. For the
-    // quit, after the event loop, and for tests.
-    void waitForAsked();
+    // Waits for what was asked for to be done, until `deadline`; a move under way stops at its
+    // next theme. For the quit, after the event loop, and for tests. False when the deadline came
+    // first: the store's worker still runs (a disk that does not answer), and a move it does stops
+    // at its next theme, to be taken up at the next start.
+    bool waitForAsked(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 Q_SIGNALS:
     // lastRead() changed.

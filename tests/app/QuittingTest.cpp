@@ -14,6 +14,7 @@
 #include "platform/Defaults.h"
 #include "platform/FileAccess.h"
 #include "platform/ProcessMark.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Prompter.h"
 #include "platform/WholeFile.h"
 #include "support/Await.h"
@@ -53,6 +54,7 @@
 #include <qcorosignal.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -316,7 +318,13 @@ TEST_F(QuittingTest, SaveAllLeavesTheRecentEntryOfWhatItSavedWithItsThumbnail)
         app->terminate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.tryAcquire(); }, 10000)) << "no thumbnail drawn for the save";
         if (which.ends) {
-            EXPECT_FALSE(QTest::qWaitFor([&] { return quits > 0; }, 500)) << "the quit went on without the thumbnail";
+            // What a quit that did not wait for the thumbnail would have gone on at: the save done,
+            // its recent entry stored, and the settings written.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 10000));
+            await(recents.settled());
+            EXPECT_EQ(await(Defaults::shared().saved()), std::nullopt);
+            ASSERT_TRUE(handlePostedWork());
+            EXPECT_EQ(quits, 0) << "the quit went on without the thumbnail";
             letGo.release();
         }
         ASSERT_TRUE(waitForQuit());
@@ -452,38 +460,60 @@ TEST_F(QuittingTest, ACancelledSaveUnderSaveAllEndsTheQuitAsItsCancel)
     }
 }
 
-// The quit's answer is final. "Don't Save", given after autosave ticks while the question was
-// up: nothing was written meanwhile or after, no editor asks about its changes, every window
-// closes and the program quits.
+// The quit's answer is final. "Don't Save", given once every document's autosave has ticked while
+// the question was up: nothing was written meanwhile or after, no editor asks about its changes,
+// every window closes and the program quits.
 TEST_F(QuittingTest, DontSaveIsFinal)
 {
+    // Answers "Don't Save" once each document's autosave timer has fired while the question is up.
+    class AfterTheTicks : public ScriptedPrompter {
+    public:
+        QCoro::Task<int> ask(Alert alert) override
+        {
+            asked.append(alert);
+            for (const QPointer<QTimer>& timer : std::as_const(timers))
+                if (timer)
+                    co_await qCoro(timer.data(), &QTimer::timeout);
+            co_return 1;
+        }
+        QList<QPointer<QTimer>> timers;
+    };
     defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), 1);
     QList<PresentationDocument::Pointer> open;
     QList<QByteArray> before;
+    QList<PresentationEditView*> editors;
+    AfterTheTicks answering;
     for (const QString& title : {QStringLiteral("Alpha"), QStringLiteral("Beta")}) {
         open << openDocument(title, false);
         app->openEditorWindow(open.last());
         auto* editor = qobject_cast<PresentationEditView*>(app->editorWindow(open.last()->id()));
         ASSERT_TRUE(editor);
-        editor->viewModel().addSlideAfterSelected();
-        ASSERT_TRUE(editor->isWindowModified());
+        editors << editor;
+        ASSERT_TRUE(open.last()->autoSaveTimer());
+        answering.timers << const_cast<QTimer*>(open.last()->autoSaveTimer());
         before << readAll(open.last()->fileURL()->toLocalFile());
     }
     QWidget* asking = app->editorWindow(open.last()->id());
     QApplication::setActiveWindow(asking);
     ASSERT_TRUE(QTest::qWaitForWindowActive(asking));
 
-    prompter = ScriptedPrompter({1}, std::chrono::milliseconds(2500));
+    // The edits, then the quit at once: no autosave can tick between them, however slow the
+    // machine, so the question is asked about both.
+    for (PresentationEditView* editor : std::as_const(editors)) {
+        editor->viewModel().addSlideAfterSelected();
+        ASSERT_TRUE(editor->isWindowModified());
+    }
+    ScopedShared<Prompter> installedAnswering(answering);
     app->terminate();
-    ASSERT_EQ(prompter.asked.size(), 1);
-    EXPECT_EQ(prompter.asked[0].message, "Do you want to save changes before quitting?");
-    EXPECT_EQ(prompter.asked[0].window, asking);
+    ASSERT_EQ(answering.asked.size(), 1);
+    EXPECT_EQ(answering.asked[0].message, "Do you want to save changes before quitting?");
+    EXPECT_EQ(answering.asked[0].window, asking);
     ASSERT_TRUE(waitForQuit());
-    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(answering.asked.size(), 1);
     EXPECT_EQ(editorWindowCount(), 0);
     // Closed, a document's autosave timer is gone for good: nothing is under way or to come.
     ASSERT_TRUE(handlePostedWork());
-    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(answering.asked.size(), 1);
     for (int i = 0; i < open.size(); ++i) {
         EXPECT_TRUE(open[i]->isClosed());
         EXPECT_FALSE(open[i]->isLoading()) << "a save under way";
@@ -941,6 +971,97 @@ TEST_F(QuittingTest, ASecondSignalWhileTheQuitAsksEndsItAtOnce)
     }
 }
 
+// Once a signal has ended the quit at once, or the event loop has ended, nothing is left to ask:
+// the next signal ends the process at once, also while a wait after the event loop holds it (a
+// disk that does not answer). The test runs again in a process of its own, the program it signals.
+TEST_F(QuittingTest, ASignalEndsTheProcessAtOnceWhileAWaitAfterTheQuitHoldsIt)
+{
+    static constexpr char programVariable[] = "OVRIN_TEST_QUITTING_PROGRAM";
+    const auto say = [](const char* step) {
+        std::printf("program: %s\n", step);
+        std::fflush(stdout);
+    };
+    if (const QByteArray role = qgetenv(programVariable); !role.isEmpty()) {
+        // The program: its quit asks about a document edited ("asks"), or asks nothing and is
+        // asked for at once ("quits"). Each step is said for the test.
+        class SayingPrompter : public Prompter {
+        public:
+            explicit SayingPrompter(std::function<void()> asked) : m_asked(std::move(asked)) {}
+            QCoro::Task<int> ask(Alert alert) override
+            {
+                m_asked();
+                return Prompter::ask(std::move(alert));
+            }
+
+        private:
+            std::function<void()> m_asked;
+        };
+        SayingPrompter saying([&] { say("asked"); });
+        ScopedShared<Prompter> installedSaying(saying);
+        const bool asks = role == "asks";
+        openDocument(QStringLiteral("Alpha"), asks);
+        app->setQuitHook([] { QCoreApplication::exit(0); });
+        quitOnTerminationSignals(*QCoreApplication::instance(), [this] { app->terminateOnSignal(); });
+        if (!asks)
+            QTimer::singleShot(0, &*app, [this] { app->terminate(); });
+        say("running");
+        QCoreApplication::exec();
+        // As the process waits after its event loop for a disk that does not answer.
+        say("held");
+        QSemaphore().acquire();
+        return;
+    }
+    const struct {
+        const char* what;
+        const char* role;
+        // Sent before the wait holds the program.
+        int signalsBefore;
+    } cases[] = {
+        {"a third signal, the second having ended the quit that asked", "asks", 2},
+        {"a first signal, once the quit that asked nothing ended the event loop", "quits", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(programVariable), QString::fromLatin1(c.role));
+        // What the program leaves as it is ended goes with the test's folder.
+        environment.insert(QStringLiteral("TMPDIR"), folder.path());
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromLatin1(test->test_suite_name()),
+                                                                  QString::fromLatin1(test->name()))});
+        const auto ending = qScopeGuard([&program] {
+            if (program.state() != QProcess::NotRunning) {
+                program.kill();
+                program.waitForFinished();
+            }
+        });
+        QByteArray output;
+        const auto said = [&](const char* step) {
+            const QByteArray line = QByteArray("program: ") + step + '\n';
+            return QTest::qWaitFor([&] {
+                output += program.readAll();
+                return output.contains(line);
+            }, 60000);
+        };
+        const auto signal = [&program] { ::kill(pid_t(program.processId()), SIGTERM); };
+        ASSERT_TRUE(said("running")) << output.toStdString();
+        if (c.signalsBefore == 2) {
+            signal();
+            ASSERT_TRUE(said("asked")) << output.toStdString();
+            signal();
+        }
+        ASSERT_TRUE(said("held")) << output.toStdString();
+        signal();
+        EXPECT_TRUE(program.waitForFinished(30000)) << "the signal did not end the program";
+        output += program.readAll();
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << output.toStdString();
+    }
+}
+
 // A disk that takes the settings' write only after the quit stopped waiting for it: the quit says
 // the disk did not answer in time, and once the write lands that question goes by itself and the
 // quit ends, the settings written.
@@ -980,6 +1101,110 @@ TEST_F(QuittingTest, TheSettingsQuestionGoesOnceTheWriteItWaitedForLands)
     EXPECT_FALSE(question && question->isVisible());
     EXPECT_EQ(questionUp(), nullptr);
     EXPECT_FALSE(Defaults(path).boolValue(key, true));
+}
+
+// The settings' question stands while its cause does: once room is made on the full disk, the
+// write tried again meanwhile lands, the question goes by itself and the quit ends, the setting
+// written.
+TEST_F(QuittingTest, TheSettingsQuestionGoesOnceRoomIsMadeForTheWrite)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    // None: the test ran on its disk in a process of its own, or it is skipped with the reason.
+    if (!disk)
+        return;
+    Prompter real;
+    ScopedShared<Prompter> installedPrompter(real);
+    const QString path = *disk + QStringLiteral("/config/defaults.ini");
+    const QString key = QStringLiteral("app.ovrin.soundEffectsEnabled");
+    QDir().mkpath(QFileInfo(path).path());
+    Defaults store(path);
+    ScopedShared<Defaults> installed(store);
+    store.setBool(key, true);
+    ASSERT_TRUE(store.sync());
+    const QString filler = fillDisk(*disk);
+    store.setBool(key, false);
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([] { return questionUp() != nullptr; }, 20000));
+    const QPointer<QMessageBox> question = questionUp();
+    EXPECT_EQ(question->text(), "Ovrin could not save its settings.");
+    EXPECT_TRUE(question->informativeText().contains("make room on the disk")) << question->informativeText().toStdString();
+    EXPECT_EQ(quits, 0);
+    QFile::remove(filler);
+    ASSERT_TRUE(waitForQuit());
+    ASSERT_TRUE(handlePostedWork());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(question && question->isVisible());
+    EXPECT_EQ(questionUp(), nullptr);
+    EXPECT_FALSE(Defaults(path).boolValue(key, true));
+}
+
+// What the quit itself puts in the settings (an editor window's frame, a recent file whose upkeep
+// a disk holds) is written in its settings' step: on a full disk that is asked about as any
+// setting is, and the end of the application has nothing left of its own that it could only say
+// on the terminal it lost.
+TEST_F(QuittingTest, WhatTheQuitLeavesInTheSettingsIsAskedAboutInItsStep)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    enum class Left { editorFrame, recentFile };
+    const struct {
+        const char* what;
+        Left left;
+    } cases[] = {{"an editor window's frame", Left::editorFrame}, {"a recent file its upkeep holds", Left::recentFile}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = *disk + u'/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("/defaults.ini");
+        QDir().mkpath(QFileInfo(path).path());
+        Defaults store(path);
+        ScopedShared<Defaults> installed(store);
+        // Its upkeep's look at the files waits until the case ends, as on a disk that does not answer.
+        QSemaphore lookAllowed;
+        RecentFilesManager recents(nullptr, [&](const QList<RecentFilesManager::RecentFile>& entries,
+                                                QList<RecentFilesManager::RecentFile>* leftOut) {
+            if (c.left == Left::recentFile) {
+                lookAllowed.acquire();
+                lookAllowed.release();
+            }
+            return RecentFilesManager::checked(entries, leftOut);
+        });
+        ScopedShared<RecentFilesManager> installedRecents(recents);
+        const auto allowLook = qScopeGuard([&] {
+            lookAllowed.release();
+            await(recents.settled());
+        });
+        const PresentationDocument::Pointer document = openDocument(QStringLiteral("Talk"), false);
+        if (c.left == Left::editorFrame) {
+            app->openEditorWindow(document);
+            ASSERT_TRUE(app->editorWindow(document->id()));
+            await(recents.settled());
+        } else {
+            ASSERT_EQ(recents.recentFiles().size(), 1);
+        }
+        ASSERT_TRUE(store.sync());
+        const QByteArray before = readAll(path);
+        const QString filler = fillDisk(*disk);
+        quits = 0;
+        app->setQuitHook([&] {
+            ++quits;
+            // As the end of the event loop does once the quit is final.
+            recents.applicationWillTerminate();
+        });
+        prompter = ScriptedPrompter({0});
+        app->terminate();
+        ASSERT_TRUE(waitForQuit());
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked[0].message, "Ovrin could not save its settings.");
+        EXPECT_EQ(editorWindowCount(), 0);
+        CapturedOutput out;
+        store.syncAtTheEnd();
+        EXPECT_EQ(out.lines().filter(QStringLiteral("Ovrin could not save its settings")), QStringList());
+        EXPECT_EQ(readAll(path), before);
+        QFile::remove(filler);
+        documents.closeDocument(document);
+        app.emplace();
+        app->setQuitHook([this] { ++quits; });
+    }
 }
 
 // The two alerts as the user sees them, answered by clicking their buttons.

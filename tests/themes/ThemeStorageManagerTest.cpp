@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
 #include <qcorofuture.h>
@@ -354,6 +356,32 @@ TEST_F(ThemeStorageTest, WritesAskedForAreSeenByTheNextRead)
     library = test::await(read());
     ASSERT_EQ(library.themes.size(), 1);
     EXPECT_EQ(library.themes.first().name, QStringLiteral("A2"));
+}
+
+// The quit waits for the writes asked of the store until its deadline: one a disk holds is left
+// (the process ends without it), and is still written once the disk answers.
+TEST_F(ThemeStorageTest, TheWaitForWhatWasAskedEndsAtItsDeadline)
+{
+    QSemaphore writing;
+    QSemaphore letGo;
+    WholeFile::setBeforeSyncForTesting([&] {
+        writing.release();
+        letGo.acquire();
+    });
+    const auto noHook = qScopeGuard([&] {
+        letGo.release(100);
+        store.waitForAsked();
+        WholeFile::setBeforeSyncForTesting({});
+    });
+    QFuture<ThemeStorageManager::Written> saving = store.saveThemeLater(QStringLiteral("Held"), paris());
+    ASSERT_TRUE(writing.tryAcquire(1, 10000)) << "the write did not begin";
+    EXPECT_FALSE(store.waitForAsked(QDeadlineTimer(50)));
+    EXPECT_FALSE(saving.isFinished());
+    letGo.release();
+    EXPECT_TRUE(store.waitForAsked(QDeadlineTimer(QDeadlineTimer::Forever)));
+    ASSERT_TRUE(saving.isFinished());
+    EXPECT_TRUE(saving.result());
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Held")});
 }
 
 } // namespace
