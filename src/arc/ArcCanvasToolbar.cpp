@@ -50,6 +50,21 @@ ArcCanvasToolbar::ArcCanvasToolbar(PresentationViewModel& presentationViewModel,
                          "analysisButton");
 }
 
+void ArcCanvasToolbar::fitTo(int room)
+{
+    const QList<ToolbarButton*> features{m_ideaDump, m_wildcard, m_analysis};
+    int titled = row()->sizeHint().width();
+    for (ToolbarButton* button : features)
+        if (button->isCompact())
+            titled += button->titledWidth() - button->sizeHint().width();
+    const bool compact = titled > room;
+    for (ToolbarButton* button : features) {
+        button->setCompact(compact);
+        const QString help = button->accessibleName();
+        button->setToolTip(compact ? button->text() + QStringLiteral(": ") + help : help);
+    }
+}
+
 void ArcCanvasToolbar::switchToSlides()
 {
     NotificationCenter::shared().post(

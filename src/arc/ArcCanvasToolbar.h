@@ -21,6 +21,9 @@ public:
     ToolbarButton* ideaDumpButton() const { return m_ideaDump; }
     ToolbarButton* wildcardButton() const { return m_wildcard; }
     ToolbarButton* analysisButton() const { return m_analysis; }
+    // The width the canvas leaves the toolbar: where the row with every title is wider, the
+    // feature buttons show their icons alone, their titles in their tooltips.
+    void fitTo(int room);
 
 private:
     void switchToSlides();

@@ -114,6 +114,8 @@ ArcCanvasView::ArcCanvasView(PresentationViewModel& presentationViewModel, Sheet
 
     m_canvas = new BaseCanvasView(m_toolbarSlot, m_contentSlot, configuration(), [](const CanvasLayout&) {});
     connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] {
+        const QMarginsF& padding = configuration().canvasPadding;
+        m_toolbar->fitTo(int(m_canvas->width() - padding.left() - padding.right()));
         m_board->setCanvasLayout(m_canvas->canvasLayout());
         if (m_draftingContent)
             m_draftingContent->setCanvasLayout(m_canvas->canvasLayout());

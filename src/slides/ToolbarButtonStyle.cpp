@@ -116,8 +116,24 @@ QSize ToolbarButtonStyle::sizeHint() const
 {
     if (m_width > 0)
         return {m_width, controlHeight};
+    if (m_compact)
+        return {controlHeight, controlHeight};
+    return {titledWidth(), controlHeight};
+}
+
+int ToolbarButtonStyle::titledWidth() const
+{
     const QFontMetrics metrics(labelFont(font()));
-    return {padding + Icons::iconSize(fontSize) + iconTitleSpacing + metrics.horizontalAdvance(m_title) + padding, controlHeight};
+    return padding + Icons::iconSize(fontSize) + iconTitleSpacing + metrics.horizontalAdvance(m_title) + padding;
+}
+
+void ToolbarButtonStyle::setCompact(bool compact)
+{
+    if (compact == m_compact || m_title.isEmpty())
+        return;
+    m_compact = compact;
+    resize();
+    update();
 }
 
 void ToolbarButtonStyle::resize() { setFixedSize(sizeHint()); }
@@ -177,7 +193,7 @@ void ToolbarButtonStyle::paintEvent(QPaintEvent*)
     const QFont font = labelFont(this->font());
     const int iconEdge = Icons::iconSize(fontSize);
     const QPixmap icon = Icons::pixmap(m_iconName, fontSize, colour, Icons::weightFor(QFont::Medium), devicePixelRatioF());
-    if (m_title.isEmpty()) {
+    if (m_title.isEmpty() || m_compact) {
         painter.drawPixmap(QRectF(bounds.center().x() - iconEdge / 2.0, bounds.center().y() - iconEdge / 2.0, iconEdge,
                                   iconEdge),
                            icon, icon.rect());

@@ -55,6 +55,12 @@ public:
     void setGradientColors(const QList<QColor>& colours);
     const QString& iconName() const { return m_iconName; }
     void setIconName(const QString& name);
+    // A titled button shown compact is its icon alone, as wide as high (a row short of room);
+    // the title is what its tooltip and accessible name then tell.
+    bool isCompact() const { return m_compact; }
+    void setCompact(bool compact);
+    // Its width with its title shown.
+    int titledWidth() const;
     bool isHovering() const { return m_hovering; }
     // 1, or less while the mouse button is held on the control.
     double pressScale() const { return m_scale; }
@@ -77,6 +83,7 @@ private:
     QString m_title;
     int m_width;
     bool m_active = false;
+    bool m_compact = false;
     std::optional<QColor> m_tint;
     QList<QColor> m_gradient;
     bool m_hovering = false;

@@ -159,6 +159,27 @@ TEST_F(ArcCanvasWithSectionsTest, AnAddedSectionComesIntoViewWithTheKeys)
     EXPECT_TRUE(QTest::qWaitFor([&] { return bool(wholeInView(box())); }, 10000)) << wholeInView(box()).message();
 }
 
+// In a canvas narrower than the toolbar with every title, the Director's buttons show their
+// icons alone and "Idea Dump" is whole in the row; in a wide one they show their titles again.
+TEST_F(ArcCanvasWithSectionsTest, TheFeatureButtonsFitANarrowToolbar)
+{
+    auto canvas = makeCanvas();
+    canvas->show();
+    ToolbarButton* ideaDump = canvas->toolbar()->ideaDumpButton();
+    const struct {
+        int width;
+        bool titled;
+    } cases[] = {{450, false}, {1000, true}, {450, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        canvas->resize(c.width, 720);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bool(wholeInView(ideaDump)); }, 10000)) << wholeInView(ideaDump).message();
+        EXPECT_EQ(ideaDump->width() > ToolbarButton::controlHeight, c.titled);
+        EXPECT_TRUE(ideaDump->toolTip().contains("Turn ideas into blocks"));
+        EXPECT_EQ(ideaDump->toolTip().contains("Idea Dump"), !c.titled);
+    }
+}
+
 TEST_F(ArcCanvasWithSectionsTest, BoardGetsNoWriteIdeasCallbackWhileTheArcHasSections)
 {
     auto canvas = makeCanvas();
