@@ -245,8 +245,9 @@ TEST_F(TabBarViewTest, TheControlTheKeysAreOnIsTheOneToldAsFocused)
         walk(QAccessible::queryAccessibleInterface(&content));
         return focused;
     };
-    EXPECT_EQ(told(), QStringList({describe(QAccessible::queryAccessibleInterface(tabs->sidebar())),
-                                   QStringLiteral("item \"Presentations\"")}))
+    EXPECT_EQ(told().join(QStringLiteral(" | ")).toStdString(),
+              (describe(QAccessible::queryAccessibleInterface(tabs->sidebar())) + QStringLiteral(" | item \"Presentations\""))
+                  .toStdString())
         << "the sidebar and its row";
     QAccessibleInterface* sidebar = QAccessible::queryAccessibleInterface(tabs->sidebar());
     ASSERT_TRUE(sidebar->focusChild());
@@ -259,7 +260,7 @@ TEST_F(TabBarViewTest, TheControlTheKeysAreOnIsTheOneToldAsFocused)
         QWidget* now = QApplication::focusWidget();
         ASSERT_TRUE(now);
         reached << now;
-        EXPECT_EQ(told(), QStringList{describe(QAccessible::queryAccessibleInterface(now))});
+        EXPECT_EQ(told().join(QStringLiteral(" | ")).toStdString(), describe(QAccessible::queryAccessibleInterface(now)).toStdString());
         EXPECT_FALSE(sidebar->focusChild());
     }
     EXPECT_TRUE(wasReached(page->openTile()));
