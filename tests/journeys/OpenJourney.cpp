@@ -714,9 +714,68 @@ TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
     desktop().screenshot(QStringLiteral("the-last-window"));
 }
 
+class FewOpenFilesJourney : public Journey {};
+
+// Ovrin started with thirty presentations where it may hold no more than 64 files open, its hard
+// limit too (`prlimit --nofile=64:64`): it neither ends nor freezes. The presentations it has room
+// for open in their windows, one alert on top of them with the keys names each of the others and
+// why, and a termination signal ends it.
+TEST_P(FewOpenFilesJourney, AStartGivenMoreThanItHasRoomForNamesThoseItCouldNotOpen)
+{
+    signInEarlier();
+    constexpr int given = 30;
+    QStringList paths;
+    QStringList titles;
+    for (int number = 1; number <= given; ++number) {
+        titles << QStringLiteral("Talk %1").arg(number);
+        paths << documents() + u'/' + titles.last() + QStringLiteral(".ovrn");
+        writeSamplePresentation(paths.last(), titles.last());
+    }
+    limitOpenFiles(64);
+    launch(paths);
+    const Accessible message = waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                && object.name.endsWith(QStringLiteral("of the 30 presentations could not be opened."));
+        },
+        QStringLiteral("the alert of the presentations not opened"));
+    const Accessible reasons = waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label") && object.name.contains(QStringLiteral("For each of them: Ovrin "
+                                                                                                 "could not read it: too many "
+                                                                                                 "files open."));
+        },
+        QStringLiteral("the names of the presentations not opened and why"));
+    // Each presentation is in its window or named in the alert, and the alert is on top with the keys.
+    QStringList named;
+    for (const QString& title : std::as_const(titles))
+        if (reasons.name.contains(u'\u201c' + title + QStringLiteral(".ovrn\u201d")))
+            named << title;
+    EXPECT_TRUE(message.name.startsWith(QString::number(named.size()) + QStringLiteral(" of"))) << qPrintable(message.name);
+    EXPECT_LT(named.size(), given) << "none opened";
+    const auto alertOnTop = [&] {
+        const QList<Desktop::Stacked> windows = desktop().stackedWindows();
+        QStringList shown;
+        for (const Desktop::Stacked& window : windows)
+            shown << window.title;
+        for (const QString& title : std::as_const(titles))
+            if (shown.contains(title) == named.contains(title))
+                return false;
+        return !windows.isEmpty() && windows.last().dialog && desktop().activeWindowId() == windows.last().id;
+    };
+    waitUntil(alertOnTop, QStringLiteral("the windows of those opened, and the alert on top of them with the keys"));
+    desktop().screenshot(QStringLiteral("presentations-not-opened"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), message.name); }, QStringLiteral("the alert answered"));
+
+    signalProgram(SIGTERM);
+    waitUntilProgramEnds(10);
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ClosedDocumentsJourney, Screen::laptop());
+OVRIN_JOURNEYS_ON(FewOpenFilesJourney, Screen::laptop());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // What shows of a long title is seen on both.
