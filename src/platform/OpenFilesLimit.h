@@ -45,9 +45,9 @@ class OpenRoom {
 public:
     // What an open holds at most as it reads: its look at the file (on a thread that stays), the
     // file, the package and a picture being unpacked.
-    static constexpr int kPerOpen = 6;
+    static constexpr int kPerOpen = 4;
     // What is left free for Qt and GLib.
-    static constexpr int kReserve = 24;
+    static constexpr int kReserve = 16;
 
     // The room of one open, held until the object given goes; on the GUI thread. Throws an Error
     // with EMFILE where there is none and no other open holds any.

@@ -664,13 +664,14 @@ TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
 class ClosedDocumentsJourney : public Journey {};
 
 // A person works through many presentations one after another, in an Ovrin that may hold no more
-// than 64 files open (`ulimit -n 64`): each window closed lets go of its file, so more windows than
-// that open and close, and the last one opens as the first did. Ovrin holds no closed file open,
-// and a closed file moved away is not followed, while an open one is.
+// than 96 files open (`ulimit -n 96`; at 64 it keeps too few free beside its picture decoders to
+// open more than a few): each window closed lets go of its file, so more windows than that open
+// and close, and the last one opens as the first did. Ovrin holds no closed file open, and a
+// closed file moved away is not followed, while an open one is.
 TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
 {
     signInEarlier();
-    constexpr int limit = 64;
+    constexpr int limit = 96;
     QStringList paths;
     for (int number = 1; number <= limit + 6; ++number) {
         paths << documents() + QStringLiteral("/Talk %1.ovrn").arg(number);
