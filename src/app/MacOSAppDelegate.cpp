@@ -159,25 +159,34 @@ void MacOSAppDelegate::storeEditorFrame(const PresentationDocument& document, co
 QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url, Opening opening)
 {
     QPointer<MacOSAppDelegate> self(this);
+    QCoro::Task<OpenOutcome> trying = tryOpenDocument(url, opening);
+    const std::exception_ptr failure = (co_await std::move(trying)).failure;
+    if (failure && self)
+        alertOpenFailure(self, url, failure);
+}
+
+QCoro::Task<MacOSAppDelegate::OpenOutcome> MacOSAppDelegate::tryOpenDocument(QUrl url, Opening opening)
+{
+    QPointer<MacOSAppDelegate> self(this);
     PresentationDocument::Pointer document;
     try {
         auto opening = DocumentCoordinator::shared().openExternalDocument(url);
         document = co_await std::move(opening);
     } catch (...) {
         qCInfo(logApp).noquote() << tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception());
-        alertOpenFailure(this, url, std::current_exception());
-        co_return;
+        co_return OpenOutcome{std::current_exception()};
     }
     qCDebug(logApp).noquote() << tag + QStringLiteral("Document loaded successfully");
     if (!self)
-        co_return;
+        co_return OpenOutcome{};
     // The entry counts whether or not its window is still shown.
     if (QWidget* window = m_editorWindows.value(document->id())) {
         qCDebug(logApp).noquote() << tag + QStringLiteral("Window already exists, bringing to front");
         bringToFront(window);
-        co_return;
+        co_return OpenOutcome{};
     }
     showEditorWindow(document, opening);
+    co_return OpenOutcome{};
 }
 
 void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& document)

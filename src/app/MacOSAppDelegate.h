@@ -15,6 +15,7 @@
 
 #include <qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,6 +120,11 @@ public:
     enum class Opening { inFront, behindWelcome };
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url, Opening opening = Opening::inFront);
+    // As openDocument, but a failure to open is logged and given back rather than said.
+    struct OpenOutcome {
+        std::exception_ptr failure;
+    };
+    QCoro::Task<OpenOutcome> tryOpenDocument(QUrl url, Opening opening);
     void showOnboardingWindow();
     // The onboarding window around `content`: 800 x 600 and fixed, without a title or a close
     // button. The welcome animation makes its centre window here too, so that it is the

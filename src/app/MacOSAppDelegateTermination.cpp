@@ -3,6 +3,7 @@
 #include "app/MacOSAppDelegate.h"
 
 #include "app/LauncherWindow.h"
+#include "app/OpenFailureAlert.h"
 #include "app/PresentationEditView.h"
 #include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
@@ -31,6 +32,7 @@
 
 #include <qcorosignal.h>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -646,9 +648,32 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls, Opening opening)
             co_await std::move(asking);
         });
     }
+    // What could not be opened is said once the whole request has ended, in one alert that names
+    // each file: a start given many files at a low limit of open files would otherwise stack an
+    // alert for each.
+    struct Request {
+        QList<QUrl> asked;
+        qsizetype left = 0;
+        OpenFailures failures;
+    };
+    const auto request = std::make_shared<Request>();
+    request->asked = documents;
+    request->left = documents.size();
     QPointer<MacOSAppDelegate> self(this);
     for (const QUrl& url : std::as_const(documents))
-        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url, opening] { return self->openDocument(url, opening); });
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url, opening, request]() -> QCoro::Task<> {
+            QCoro::Task<OpenOutcome> trying = self->tryOpenDocument(url, opening);
+            const std::exception_ptr failure = (co_await std::move(trying)).failure;
+            if (failure)
+                request->failures.append({url, failure});
+            if (--request->left > 0 || !self)
+                co_return;
+            // Named in the order they were given.
+            std::stable_sort(request->failures.begin(), request->failures.end(), [&](const auto& one, const auto& other) {
+                return request->asked.indexOf(one.first) < request->asked.indexOf(other.first);
+            });
+            alertOpenFailures(self, request->failures, request->asked.size());
+        });
 }
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)

@@ -111,6 +111,11 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
            + text::elided(ErrorBoundary::textOf(failure), 3 * text::kShownTextLength);
 }
 
+QString nameOf(const QUrl& url)
+{
+    return text::elided(QFileInfo(url.toLocalFile()).fileName());
+}
+
 } // namespace
 
 Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure)
@@ -118,11 +123,50 @@ Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure)
     const QString path = url.toLocalFile();
     Alert alert;
     alert.style = Alert::Style::warning;
-    alert.message = QStringLiteral("The presentation \u201c%1\u201d could not be opened.")
-                        .arg(text::elided(QFileInfo(path).fileName()));
+    alert.message = QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(nameOf(url));
     alert.informativeText = reasonFor(path, failure);
     alert.buttons = {QStringLiteral("OK")};
     return alert;
+}
+
+Alert openFailuresAlert(const OpenFailures& failures, qsizetype asked)
+{
+    if (failures.size() == 1)
+        return openFailureAlert(failures.constFirst().first, failures.constFirst().second);
+    QStringList names;
+    QStringList reasons;
+    QStringList details;
+    for (const auto& [url, failure] : failures) {
+        names << QStringLiteral("\u201c%1\u201d").arg(nameOf(url));
+        reasons << reasonFor(url.toLocalFile(), failure);
+        details << url.toLocalFile() + QStringLiteral(": ") + reasons.constLast();
+    }
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = qsizetype(failures.size()) >= asked
+                        ? QStringLiteral("None of the %1 presentations could be opened.").arg(failures.size())
+                        : QStringLiteral("%1 of the %2 presentations could not be opened.").arg(failures.size()).arg(asked);
+    const QString last = names.takeLast();
+    alert.informativeText = names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last + QStringLiteral(".\n\n");
+    reasons.removeDuplicates();
+    alert.informativeText += reasons.size() == 1 ? QStringLiteral("For each of them: ") + reasons.constFirst()
+                                                 : QStringLiteral("Why each could not be opened is in the details.");
+    alert.detailedText = details.join(u'\n');
+    alert.buttons = {QStringLiteral("OK")};
+    return alert;
+}
+
+void alertOpenFailures(QObject* context, const OpenFailures& failures, qsizetype asked)
+{
+    if (failures.isEmpty())
+        return;
+    ErrorBoundary::spawn(context, QStringLiteral("Open failure alert"), [failures, asked]() -> QCoro::Task<> {
+        QCoro::Task<Alert> making =
+            onWorkerThread([failures, asked] { return openFailuresAlert(failures, asked); }, lookingPool());
+        const Alert alert = co_await std::move(making);
+        auto asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+    });
 }
 
 void alertOpenFailure(QObject* context, const QUrl& url, const std::exception_ptr& failure)

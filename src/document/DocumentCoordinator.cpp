@@ -2,6 +2,7 @@
 
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
 #include "platform/WorkerThread.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <algorithm>
 #include <optional>
 
 #include <qcorofuture.h>
@@ -167,6 +169,15 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::documentOf(QUrl 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUrl url)
 {
     QPointer<DocumentCoordinator> self(this);
+    // A file not open by its own path is read: only with the room for it (see OpenRoom).
+    std::optional<OpenRoom> room;
+    if (std::none_of(m_openDocuments.cbegin(), m_openDocuments.cend(),
+                     [&url](const Document& open) { return !open->isClosed() && open->fileURL() == url; })) {
+        QCoro::Task<OpenRoom> taking = OpenRoom::take();
+        room.emplace(co_await std::move(taking));
+        if (!self)
+            throw DocumentError::documentNotFound();
+    }
     QCoro::Task<Search> searching = search(url);
     const Search found = co_await std::move(searching);
     const FileIdentity& file = found.file;

@@ -1,6 +1,7 @@
 #include "platform/UrlOpener.h"
 
 #include "platform/MakerLinks.h"
+#include "platform/OpenFilesLimit.h"
 
 #include <QClipboard>
 #include <QWidget>
@@ -39,6 +40,7 @@ QCoro::Task<bool> UrlOpener::open(QUrl url)
     auto* opener = new QProcess;
     opener->setStandardOutputFile(QProcess::nullDevice());
     opener->setStandardErrorFile(QProcess::nullDevice());
+    startWithGivenFilesLimit(*opener);
     auto answer = std::make_shared<QPromise<bool>>();
     QFuture<bool> answered = answer->future();
     answer->start();

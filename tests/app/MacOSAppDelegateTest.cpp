@@ -465,22 +465,42 @@ TEST_F(MacOSAppDelegateTest, AHandOverOfTooManyPresentationsOpensTheFirstOnesAnd
         urls << QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone %1.ovrn").arg(number)));
     app->openHandedOverFiles(urls);
 
-    // No file is there: each one opened ends in an alert naming it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() >= MacOSAppDelegate::maxOpenedTogether + 1; }, 20000));
-    QTest::qWait(200);
-    ASSERT_EQ(prompter.asked.size(), MacOSAppDelegate::maxOpenedTogether + 1);
+    // No file is there: those opened end in one alert naming them, once every open has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() >= 2; }, 20000));
+    ASSERT_EQ(prompter.asked.size(), 2);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
                                              .arg(MacOSAppDelegate::maxOpenedTogether)
                                              .arg(given));
-    QStringList named;
-    for (qsizetype index = 1; index < prompter.asked.size(); ++index)
-        named << prompter.asked[index].message;
-    named.sort();
-    QStringList first;
-    for (qsizetype number = 0; number < MacOSAppDelegate::maxOpenedTogether; ++number)
-        first << QStringLiteral("The presentation \u201cgone %1.ovrn\u201d could not be opened.").arg(number);
-    first.sort();
-    EXPECT_EQ(named, first);
+    EXPECT_EQ(prompter.asked[1].message,
+              QStringLiteral("None of the %1 presentations could be opened.").arg(MacOSAppDelegate::maxOpenedTogether));
+    for (qsizetype number = 0; number < given; ++number)
+        EXPECT_EQ(prompter.asked[1].informativeText.contains(QStringLiteral("\u201cgone %1.ovrn\u201d").arg(number)),
+                  number < MacOSAppDelegate::maxOpenedTogether)
+            << number;
+}
+
+// Of presentations handed over together, those that could not be opened are said in one alert
+// that names each and why, and the others open in their windows.
+TEST_F(MacOSAppDelegateTest, PresentationsThatCouldNotBeOpenedAreNamedInOneAlert)
+{
+    ScriptedPrompter prompter;
+    ScopedShared<Prompter> installed(prompter);
+    const QString folderOfTalks = folder.filePath(QStringLiteral("Old talks.ovrn"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Old talks.ovrn")));
+    const QList<QUrl> urls{savedFile(QStringLiteral("One")), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Gone.ovrn"))),
+                           savedFile(QStringLiteral("Two")), QUrl::fromLocalFile(folderOfTalks)};
+    app->openHandedOverFiles(urls);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 20000));
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(editorWindowCount(), 2);
+    const Alert& alert = prompter.asked[0];
+    EXPECT_EQ(alert.message, QStringLiteral("2 of the 4 presentations could not be opened."));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("\u201cGone.ovrn\u201d and \u201cOld talks.ovrn\u201d.\n\n"
+                                                    "Why each could not be opened is in the details."));
+    EXPECT_EQ(alert.detailedText,
+              urls[1].toLocalFile() + QStringLiteral(": The file is no longer there: it may have been moved, renamed or deleted.\n")
+                  + folderOfTalks + QStringLiteral(": It is a folder, not a presentation file."));
 }
 
 TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)

@@ -13,6 +13,7 @@
 #include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
 #include "platform/FileAccess.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/ProcessMark.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Prompter.h"
@@ -1288,7 +1289,8 @@ TEST_F(QuittingTest, RelaunchStartsOneScriptThenQuits)
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], QStringList({"/bin/sh", "-c", RelaunchScript::text(), "ovrin-relaunch",
                                        QString::number(QCoreApplication::applicationPid()),
-                                       QCoreApplication::applicationFilePath(), "300"}));
+                                       QCoreApplication::applicationFilePath(), "300",
+                                       givenOpenFilesLimit() ? QString::number(*givenOpenFilesLimit()) : QString()}));
     EXPECT_TRUE(app->isRelaunching());
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ours(out), QStringList({tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),

@@ -1,6 +1,11 @@
 #include "app/RelaunchScript.h"
 
+#include "platform/UrlOpener.h"
+
+#include "support/Await.h"
 #include "support/Files.h"
+#include "support/OwnProcess.h"
+#include "support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +14,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <functional>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -88,6 +97,60 @@ TEST_F(RelaunchScriptTest, AnApplicationPathOfShellCharactersRunsThatFileOnly)
     EXPECT_EQ(readAll(marker()), "reopened\n");
     const QStringList entries = QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
     EXPECT_EQ(entries, QStringList({"marker", name}));
+}
+
+// Ovrin raises its own limit of open files; the programs it starts (the desktop's opener of
+// addresses, and through it the browser; the relaunch) get the limit it was given, as a program
+// that waits with select() fails past 1024 descriptors. Run again with a soft limit of 64 under a
+// higher hard one, which the test program raises at its start as Ovrin does.
+TEST(StartedPrograms, GetTheLimitOfOpenFilesOvrinWasGiven)
+{
+    const char* given = "OVRIN_TEST_GIVEN_FILES_LIMIT";
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (!qEnvironmentVariableIsSet(given)) {
+        if (limit.rlim_max <= 64)
+            GTEST_SKIP() << "the hard limit of open files is 64 or less";
+        EXPECT_EQ(test::runTestAgain(given, QStringLiteral("1"), QStringLiteral("with a soft limit of 64 open files"),
+                                     {QStringLiteral("prlimit"), QStringLiteral("--nofile=64:")}),
+                  0);
+        return;
+    }
+    ASSERT_EQ(limit.rlim_cur, limit.rlim_max) << "raised at the start";
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("limit"));
+    const QByteArray record = "ulimit -Sn > '" + QFile::encodeName(written) + "'";
+    test::StandInOpener opener;
+    const struct {
+        const char* program;
+        std::function<void()> start;
+    } cases[] = {
+        {"the opener of addresses",
+         [&] {
+             opener.setEnding(record.constData());
+             EXPECT_TRUE(test::await(UrlOpener::open(QUrl(QStringLiteral("https://ovrin.example/")))));
+         }},
+        {"the relaunch",
+         [&] {
+             const QString application = folder.filePath(QStringLiteral("app"));
+             writeAll(application, "#!/bin/sh\n" + record + "\n");
+             QFile::setPermissions(application, QFile::permissions(application) | QFile::ExeOwner);
+             // Waits for a process that has ended and been reaped.
+             QProcess ended;
+             ended.start(QStringLiteral("/bin/true"), {});
+             ASSERT_TRUE(ended.waitForStarted());
+             const qint64 pid = ended.processId();
+             ASSERT_TRUE(ended.waitForFinished());
+             RelaunchScript::startDetached(RelaunchScript::program(), RelaunchScript::arguments(pid, application));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        QFile::remove(written);
+        c.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return readAll(written).endsWith('\n'); }, 10000));
+        EXPECT_EQ(readAll(written), "64\n");
+    }
 }
 
 } // namespace

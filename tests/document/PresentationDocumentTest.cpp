@@ -9,6 +9,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/FileWatcher.h"
 #include "platform/KeptWork.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/ProcessMark.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
@@ -18,6 +19,7 @@
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/OtherProcess.h"
+#include "support/OwnProcess.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallDisk.h"
 #include "support/StalledDisk.h"
@@ -552,6 +554,43 @@ TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
         ASSERT_TRUE(opened[index]);
         EXPECT_EQ(opened[index], opened[index / 4 * 4]);
     }
+}
+
+// Opens at a low limit of open files: each reads only in the room it holds, one after another as
+// the room allows, so those asked for together that find none left fail as too many files open,
+// and what Qt and GLib take as the application runs (a thread's wakeup: GLib ends the process
+// where it finds none) stays free. In a process of its own.
+TEST_F(DocumentTest, OpensPastTheRoomOfOpenFilesFailAndLeaveTheReserveFree)
+{
+    if (!test::inOwnProcess())
+        return;
+    QList<QUrl> urls;
+    for (int number = 1; number <= 5; ++number)
+        urls << packageAt(QStringLiteral("Talk %1.ovrn").arg(number), QStringLiteral("Talk %1").arg(number));
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, {}});
+    int opened = 0;
+    QList<int> failures;
+    {
+        // Room for one open and a little more: each document opened keeps its file.
+        const test::FilesRunningOut few(OpenRoom::kReserve + OpenRoom::kPerOpen + 2);
+        std::vector<QCoro::Task<PresentationDocument::Pointer>> opening;
+        for (const QUrl& url : std::as_const(urls))
+            opening.push_back(coordinator.openDocument(url));
+        for (QCoro::Task<PresentationDocument::Pointer>& open : opening) {
+            try {
+                opened += test::await(std::move(open)) ? 1 : 0;
+            } catch (const Error& error) {
+                failures << error.systemError();
+            }
+        }
+        EXPECT_GE(freeDescriptors(), OpenRoom::kReserve);
+    }
+    EXPECT_GE(opened, 1);
+    EXPECT_EQ(opened + failures.size(), urls.size());
+    EXPECT_FALSE(failures.isEmpty());
+    EXPECT_EQ(failures, QList<int>(failures.size(), EMFILE));
+    EXPECT_EQ(coordinator.openDocuments().size(), opened);
 }
 
 // Files asked for together are each looked at on their own: one on a disk that stopped answering

@@ -664,13 +664,14 @@ TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
 class ClosedDocumentsJourney : public Journey {};
 
 // A person works through many presentations one after another, in an Ovrin that may hold no more
-// than 64 files open (`ulimit -n 64`): each window closed lets go of its file, so more windows than
-// that open and close, and the last one opens as the first did. Ovrin holds no closed file open,
-// and a closed file moved away is not followed, while an open one is.
+// than 96 files open (`ulimit -n 96`; at 64 it keeps too few free beside its picture decoders to
+// open more than a few): each window closed lets go of its file, so more windows than that open
+// and close, and the last one opens as the first did. Ovrin holds no closed file open, and a
+// closed file moved away is not followed, while an open one is.
 TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
 {
     signInEarlier();
-    constexpr int limit = 64;
+    constexpr int limit = 96;
     QStringList paths;
     for (int number = 1; number <= limit + 6; ++number) {
         paths << documents() + QStringLiteral("/Talk %1.ovrn").arg(number);
@@ -714,9 +715,68 @@ TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
     desktop().screenshot(QStringLiteral("the-last-window"));
 }
 
+class FewOpenFilesJourney : public Journey {};
+
+// Ovrin started with thirty presentations where it may hold no more than 64 files open, its hard
+// limit too (`prlimit --nofile=64:64`): it neither ends nor freezes. The presentations it has room
+// for open in their windows, one alert on top of them with the keys names each of the others and
+// why, and a termination signal ends it.
+TEST_P(FewOpenFilesJourney, AStartGivenMoreThanItHasRoomForNamesThoseItCouldNotOpen)
+{
+    signInEarlier();
+    constexpr int given = 30;
+    QStringList paths;
+    QStringList titles;
+    for (int number = 1; number <= given; ++number) {
+        titles << QStringLiteral("Talk %1").arg(number);
+        paths << documents() + u'/' + titles.last() + QStringLiteral(".ovrn");
+        writeSamplePresentation(paths.last(), titles.last());
+    }
+    limitOpenFiles(64);
+    launch(paths);
+    const Accessible message = waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                && object.name.endsWith(QStringLiteral("of the 30 presentations could not be opened."));
+        },
+        QStringLiteral("the alert of the presentations not opened"));
+    const Accessible reasons = waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label") && object.name.contains(QStringLiteral("For each of them: Ovrin "
+                                                                                                 "could not read it: too many "
+                                                                                                 "files open."));
+        },
+        QStringLiteral("the names of the presentations not opened and why"));
+    // Each presentation is in its window or named in the alert, and the alert is on top with the keys.
+    QStringList named;
+    for (const QString& title : std::as_const(titles))
+        if (reasons.name.contains(u'\u201c' + title + QStringLiteral(".ovrn\u201d")))
+            named << title;
+    EXPECT_TRUE(message.name.startsWith(QString::number(named.size()) + QStringLiteral(" of"))) << qPrintable(message.name);
+    EXPECT_LT(named.size(), given) << "none opened";
+    const auto alertOnTop = [&] {
+        const QList<Desktop::Stacked> windows = desktop().stackedWindows();
+        QStringList shown;
+        for (const Desktop::Stacked& window : windows)
+            shown << window.title;
+        for (const QString& title : std::as_const(titles))
+            if (shown.contains(title) == named.contains(title))
+                return false;
+        return !windows.isEmpty() && windows.last().dialog && desktop().activeWindowId() == windows.last().id;
+    };
+    waitUntil(alertOnTop, QStringLiteral("the windows of those opened, and the alert on top of them with the keys"));
+    desktop().screenshot(QStringLiteral("presentations-not-opened"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), message.name); }, QStringLiteral("the alert answered"));
+
+    signalProgram(SIGTERM);
+    waitUntilProgramEnds(10);
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ClosedDocumentsJourney, Screen::laptop());
+OVRIN_JOURNEYS_ON(FewOpenFilesJourney, Screen::laptop());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // What shows of a long title is seen on both.
