@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -31,6 +32,12 @@ Dav1dSettings settingsGiven()
 constexpr unsigned char kKeyFrameOf64[] = {0x12, 0x00, 0x0a, 0x06, 0x18, 0x15, 0x7f, 0xfd, 0x81, 0x08, 0x32,
                                            0x14, 0x18, 0x00, 0x0a, 0x28, 0xa2, 0x84, 0x00, 0xb4, 0xdb, 0x7a,
                                            0xab, 0x6f, 0x99, 0xf6, 0xc4, 0x9f, 0x78, 0x85, 0x21, 0x56};
+
+// The same frame behind a full sequence header that lets frames be coded at most at 64 x 64, whose
+// frame header overrides that: it codes 4096 x 2304, in a single tile.
+constexpr unsigned char kKeyFrameOverriding[] = {
+    0x12, 0x00, 0x0a, 0x0b, 0x10, 0x00, 0x00, 0x05, 0xd8, 0x1f, 0x81, 0xf9, 0x83, 0x02, 0x10, 0x32, 0x18, 0x13, 0xff, 0xf1, 0xfe,
+    0xc8, 0x00, 0x0a, 0x28, 0xa2, 0x84, 0x00, 0xb4, 0xdb, 0x7a, 0xab, 0x6f, 0x99, 0xf6, 0xc4, 0x9f, 0x78, 0x85, 0x21, 0x56};
 
 } // namespace
 
@@ -96,7 +103,9 @@ TEST(SingleThreadedCodecsTest, TheAv1CodecsOwnSettingsAreFoundWhereverItIsLoaded
 }
 
 // libheif opens the codec held to the largest frame it decodes at all; the program holds it to the
-// pixels it was last told, where fewer, and a frame past them fails before it is decoded.
+// pixels it was last told, where fewer: a frame past them fails as too large (ERANGE), as its frame
+// header is read and before it is allocated, even where that codes more than its sequence header
+// lets it (which, else, fails as damaged only once its frame is allocated).
 TEST(SingleThreadedCodecsTest, TheAv1CodecDecodesNoFramePastThePixelsItWasTold)
 {
     void* const codec = ::dlopen(OVRIN_DAV1D_SONAME, RTLD_NOW | RTLD_LOCAL);
@@ -109,22 +118,26 @@ TEST(SingleThreadedCodecsTest, TheAv1CodecDecodesNoFramePastThePixelsItWasTold)
     const auto close = reinterpret_cast<void (*)(Dav1dContext**)>(::dlsym(codec, "dav1d_close"));
     ASSERT_TRUE(create && unrefData && send && get && unrefPicture && close);
 
+    using Frame = std::pair<const unsigned char*, size_t>;
+    const Frame honest{kKeyFrameOf64, sizeof(kKeyFrameOf64)}, overriding{kKeyFrameOverriding, sizeof(kKeyFrameOverriding)};
     const struct {
+        Frame frame;
         unsigned told;
         int result;
-    } cases[] = {{0, 0}, {64 * 64, 0}, {64 * 64 - 1, -ERANGE}};
+    } cases[] = {{honest, 0, 0}, {honest, 64 * 64, 0}, {honest, 64 * 64 - 1, -ERANGE}, {overriding, 64 * 64, -ERANGE}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.told);
+        SCOPED_TRACE(testing::Message() << c.frame.second << " bytes, " << c.told << " pixels told");
         ovrin::SingleThreadedCodecs::av1FramePixels = c.told;
         Dav1dSettings settings = settingsGiven();
+        // As libheif opens it.
         settings.frame_size_limit = 1u << 30;
         settings.logger.callback = nullptr;
         Dav1dContext* context = nullptr;
         ASSERT_EQ(dav1d_open(&context, &settings), 0);
         Dav1dData data{};
-        uint8_t* const bytes = create(&data, sizeof(kKeyFrameOf64));
+        uint8_t* const bytes = create(&data, c.frame.second);
         ASSERT_NE(bytes, nullptr);
-        std::memcpy(bytes, kKeyFrameOf64, sizeof(kKeyFrameOf64));
+        std::memcpy(bytes, c.frame.first, c.frame.second);
         int result = send(context, &data);
         Dav1dPicture picture{};
         if (result == 0)
