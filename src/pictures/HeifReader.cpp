@@ -1,6 +1,7 @@
 #include "pictures/HeifReader.h"
 
 #include "pictures/PictureShrinker.h"
+#include "pictures/SingleThreadedCodecs.h"
 #include "platform/Log.h"
 #include "platform/OnDemandLibrary.h"
 
@@ -998,12 +999,13 @@ QList<heif_item_id> itemsDecodedWith(const MetaItems& items, heif_item_id primar
 // little more than the largest photos (200 MP).
 constexpr qint64 kMostPixels = qint64(256) << 20;
 
-// Whether a coded size is past what an item declares, rounded up to blocks of 64 pixels (HEVC's
-// largest, AV1's superblocks): one larger is decoded whole at its coded size. A size that does not
-// read is past any.
+// A side rounded up to blocks of 64 pixels (HEVC's largest, AV1's superblocks).
+qint64 roundedUp(int side) { return (qint64(side) + 63) / 64 * 64; }
+
+// Whether a coded size is past what an item declares, rounded up to blocks: one larger is decoded
+// whole at its coded size. A size that does not read is past any.
 bool isPast(const std::optional<QSize>& coded, const QSize& declared)
 {
-    const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
     return !coded || coded->width() > roundedUp(declared.width()) || coded->height() > roundedUp(declared.height());
 }
 
@@ -1057,6 +1059,9 @@ struct HeifReader::State {
     qint64 planeBytes = 0;
     qint64 bandBytes = 0;
     bool tooManyTiles = false;
+    // The most pixels a frame the AV1 codec decodes may code: those of the largest coded item the
+    // decode reaches, as it declares them and as they are weighed, rounded up to blocks of 64.
+    unsigned framePixels = 0;
     // The coded picture's own colours, which libheif is asked for: left to itself it would convert
     // the whole picture to planes of RGB. A derived picture (a grid decoded whole, an overlay) is
     // made in planes of RGB, and asked for as it is made.
@@ -1179,6 +1184,13 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     s.decodedItems = itemsDecodedWith(items, primary, auxiliary);
     s.lying = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
                           [&](heif_item_id item) { return makesMoreThanItDeclares(device, items, item); });
+    qint64 framePixels = 0;
+    for (const heif_item_id item : std::as_const(s.decodedItems)) {
+        const QSize declared = items.declaredSizeOf(item);
+        if (items.isCoded(item))
+            framePixels = std::max(framePixels, roundedUp(declared.width()) * roundedUp(declared.height()));
+    }
+    s.framePixels = unsigned(std::min<qint64>(framePixels, std::numeric_limits<unsigned>::max()));
     // Turning, mirroring and cropping are libheif's: a picture one of whose decoded items has them
     // is decoded whole.
     const bool transformed = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(), [&](heif_item_id item) {
@@ -1266,6 +1278,9 @@ std::optional<QImage> HeifReader::read(const QSize& size)
     if (!av1Decoded && std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
                                    [&](heif_item_id item) { return !s.items->av1ConfigurationOf(item).isEmpty(); }))
         return std::nullopt;
+    // A frame header may code a frame larger than its sequence header lets it: the codec is held
+    // to what was weighed.
+    SingleThreadedCodecs::av1FramePixels = s.framePixels;
     const LibHeif* heif = s.heif;
     if (s.grid) {
         PictureShrinker shrinker(s.size, size, QImage::Format_RGB32);

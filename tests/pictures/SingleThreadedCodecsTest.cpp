@@ -1,12 +1,16 @@
 // The codecs' requests for threads as a decoder program answers them, in a process where the AV1
 // codec is loaded as a plugin of libheif's loads it: in a scope of its own, with libheif nowhere.
+#include "pictures/SingleThreadedCodecs.h"
+
 #include <dav1d/dav1d.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -22,6 +26,18 @@ Dav1dSettings settingsGiven()
     dav1d_default_settings(&settings);
     return settings;
 }
+
+// A key frame of 64 x 64 of one colour as libheif's AV1 encoder codes it: a temporal delimiter, the
+// sequence header and the frame, each an OBU with its size.
+constexpr unsigned char kKeyFrameOf64[] = {0x12, 0x00, 0x0a, 0x06, 0x18, 0x15, 0x7f, 0xfd, 0x81, 0x08, 0x32,
+                                           0x14, 0x18, 0x00, 0x0a, 0x28, 0xa2, 0x84, 0x00, 0xb4, 0xdb, 0x7a,
+                                           0xab, 0x6f, 0x99, 0xf6, 0xc4, 0x9f, 0x78, 0x85, 0x21, 0x56};
+
+// The same frame behind a full sequence header that lets frames be coded at most at 64 x 64, whose
+// frame header overrides that: it codes 4096 x 2304, in a single tile.
+constexpr unsigned char kKeyFrameOverriding[] = {
+    0x12, 0x00, 0x0a, 0x0b, 0x10, 0x00, 0x00, 0x05, 0xd8, 0x1f, 0x81, 0xf9, 0x83, 0x02, 0x10, 0x32, 0x18, 0x13, 0xff, 0xf1, 0xfe,
+    0xc8, 0x00, 0x0a, 0x28, 0xa2, 0x84, 0x00, 0xb4, 0xdb, 0x7a, 0xab, 0x6f, 0x99, 0xf6, 0xc4, 0x9f, 0x78, 0x85, 0x21, 0x56};
 
 } // namespace
 
@@ -84,4 +100,55 @@ TEST(SingleThreadedCodecsTest, TheAv1CodecsOwnSettingsAreFoundWhereverItIsLoaded
     EXPECT_EQ(open(&context, &given), 0);
     if (context)
         close(&context);
+}
+
+// libheif opens the codec held to the largest frame it decodes at all; the program holds it to the
+// pixels it was last told, where fewer: a frame past them fails as too large (ERANGE), as its frame
+// header is read and before it is allocated, even where that codes more than its sequence header
+// lets it (which, else, fails as damaged only once its frame is allocated).
+TEST(SingleThreadedCodecsTest, TheAv1CodecDecodesNoFramePastThePixelsItWasTold)
+{
+    void* const codec = ::dlopen(OVRIN_DAV1D_SONAME, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(codec, nullptr) << ::dlerror();
+    const auto create = reinterpret_cast<uint8_t* (*)(Dav1dData*, size_t)>(::dlsym(codec, "dav1d_data_create"));
+    const auto unrefData = reinterpret_cast<void (*)(Dav1dData*)>(::dlsym(codec, "dav1d_data_unref"));
+    const auto send = reinterpret_cast<int (*)(Dav1dContext*, Dav1dData*)>(::dlsym(codec, "dav1d_send_data"));
+    const auto get = reinterpret_cast<int (*)(Dav1dContext*, Dav1dPicture*)>(::dlsym(codec, "dav1d_get_picture"));
+    const auto unrefPicture = reinterpret_cast<void (*)(Dav1dPicture*)>(::dlsym(codec, "dav1d_picture_unref"));
+    const auto close = reinterpret_cast<void (*)(Dav1dContext**)>(::dlsym(codec, "dav1d_close"));
+    ASSERT_TRUE(create && unrefData && send && get && unrefPicture && close);
+
+    using Frame = std::pair<const unsigned char*, size_t>;
+    const Frame honest{kKeyFrameOf64, sizeof(kKeyFrameOf64)}, overriding{kKeyFrameOverriding, sizeof(kKeyFrameOverriding)};
+    const struct {
+        Frame frame;
+        unsigned told;
+        int result;
+    } cases[] = {{honest, 0, 0}, {honest, 64 * 64, 0}, {honest, 64 * 64 - 1, -ERANGE}, {overriding, 64 * 64, -ERANGE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frame.second << " bytes, " << c.told << " pixels told");
+        ovrin::SingleThreadedCodecs::av1FramePixels = c.told;
+        Dav1dSettings settings = settingsGiven();
+        // As libheif opens it.
+        settings.frame_size_limit = 1u << 30;
+        settings.logger.callback = nullptr;
+        Dav1dContext* context = nullptr;
+        ASSERT_EQ(dav1d_open(&context, &settings), 0);
+        Dav1dData data{};
+        uint8_t* const bytes = create(&data, c.frame.second);
+        ASSERT_NE(bytes, nullptr);
+        std::memcpy(bytes, c.frame.first, c.frame.second);
+        int result = send(context, &data);
+        Dav1dPicture picture{};
+        if (result == 0)
+            result = get(context, &picture);
+        EXPECT_EQ(result, c.result);
+        if (result == 0) {
+            EXPECT_EQ(picture.p.w, 64);
+            unrefPicture(&picture);
+        }
+        unrefData(&data);
+        close(&context);
+    }
+    ovrin::SingleThreadedCodecs::av1FramePixels = 0;
 }
