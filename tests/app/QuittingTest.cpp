@@ -1630,18 +1630,17 @@ TEST_F(QuittingTest, FilesHandedOverByManyStartsWhileTheQuitAsksAreOneHandOver)
     ScriptedPrompter after;
     ScopedShared<Prompter> answering(after);
     held.answer(2);
-    // No file is there: each one opened ends in an alert naming it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return after.asked.size() >= MacOSAppDelegate::maxOpenedTogether + 1; }, 20000));
+    // No file is there: those opened end in one alert naming them, once every open has ended.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.asked.size() >= 2; }, 20000));
     ASSERT_TRUE(handlePostedWork());
-    const QString notice = QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
-                               .arg(MacOSAppDelegate::maxOpenedTogether)
-                               .arg(given);
-    QStringList notices;
+    QStringList messages;
     for (const Alert& alert : std::as_const(after.asked))
-        if (alert.message.startsWith(QStringLiteral("Ovrin opened the first")))
-            notices << alert.message;
-    EXPECT_EQ(notices, QStringList{notice});
-    EXPECT_EQ(after.asked.size(), MacOSAppDelegate::maxOpenedTogether + 1);
+        messages << alert.message;
+    messages.sort();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("None of the %1 presentations could be opened.").arg(MacOSAppDelegate::maxOpenedTogether),
+                                     QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
+                                         .arg(MacOSAppDelegate::maxOpenedTogether)
+                                         .arg(given)}));
     EXPECT_EQ(quits, 0);
 }
 
