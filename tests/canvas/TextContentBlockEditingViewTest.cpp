@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
+#include "render/DecodedPictureCache.h"
 #include "support/CapturedOutput.h"
 #include "support/OwnProcess.h"
 
@@ -364,6 +365,8 @@ TEST_F(TextEditing, AKeystrokeRepaintsOnlyTheTypedText)
           textBlock(BlockType::body, QStringLiteral("Milk and eggs"))});
     focus(2);
     field(2)->setFocus();
+    // The picture's decode has landed and been drawn: from here only the keystroke repaints.
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::shared().isIdle(); }, 20000));
     settle();
     host->settleFocus();
 
