@@ -50,6 +50,8 @@ void drawPage(QPainter& painter, const QRectF& rect, const Slide& slide, const T
 struct Pass {
     std::unique_ptr<QTemporaryFile> file;
     std::unique_ptr<PDFTextWriter> writer;
+    // Its pictures, whose stand-ins finished() swaps for the encoded pictures.
+    std::unique_ptr<PDFPictures> pictures;
     int pageCount = 0;
     // The slide that failed; the pass stopped there.
     std::optional<qsizetype> failed;
@@ -60,7 +62,7 @@ struct Pass {
 // One pass over the slides not yet known to fail. A slide that throws ends the pass: what it
 // drew so far is on its page, so the PDF is made again without it.
 Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Theme& theme,
-                const PDFExportService::SlideDrawer& draw, const std::shared_ptr<PDFExportProgress>& course)
+                const PDFExportService::SlideDrawer& draw, const std::shared_ptr<PDFExportProgress>& course, bool standIns)
 {
     PDFExportProgress& progress = *course;
     const QRectF page(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight);
@@ -76,7 +78,8 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     pass.file = pdfFile();
     if (!pass.file)
         return {};
-    PDFPictures pictures(pages, theme, course);
+    pass.pictures = std::make_unique<PDFPictures>(pages, theme, course, standIns);
+    PDFPictures& pictures = *pass.pictures;
     pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
     QPainter painter;
     progress.setPages(0, int(pages.size()));
@@ -93,6 +96,7 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
             return {};
         }
         pictures.startPage(i);
+        painter.setRenderHint(PDFPictures::standInHint, standIns);
         painter.fillRect(page, Qt::white);
         try {
             draw(painter, page, pages[i], theme, pictures);
@@ -117,21 +121,24 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     return pass;
 }
 
-// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages,
-// the text of every glyph given to its fonts and every font named; the file as written when
-// it is not laid out as QPdfWriter lays out its files.
-std::unique_ptr<QTemporaryFile> finished(Pass& pass)
+// The file QPdfWriter wrote, with its pictures in place of their stand-ins, the second drawings
+// of heavy text taken out of its pages, the text of every glyph given to its fonts and every
+// font named; the file as written when it is not laid out as QPdfWriter lays out its files.
+// None when a stand-in cannot be swapped: the pages are then drawn with the pictures themselves.
+std::unique_ptr<QTemporaryFile> finished(Pass& pass, bool standIns)
 {
     std::optional<PDFObjects> objects = PDFObjects::read(*pass.file);
     if (!objects)
-        return std::move(pass.file);
+        return standIns ? nullptr : std::move(pass.file);
+    if (standIns && !pass.pictures->putStreams(*objects))
+        return nullptr;
     QList<QByteArray> contents;
     for (const int page : objects->pages()) {
         const std::optional<QByteArray> pageObject = objects->object(page);
         const std::optional<int> number = pageObject ? PDFObjects::reference(*pageObject, "Contents") : std::nullopt;
         const std::optional<QByteArray> data = number ? objects->streamData(*number) : std::nullopt;
         if (!data)
-            return std::move(pass.file);
+            return standIns ? nullptr : std::move(pass.file);
         contents.append(withoutSynthesizedBold(*data));
         if (contents.last().size() != data->size())
             objects->replaceStream(*number, contents.last());
@@ -142,7 +149,7 @@ std::unique_ptr<QTemporaryFile> finished(Pass& pass)
     pass.writer->writeFontNames(*objects, contents);
     std::unique_ptr<QTemporaryFile> file = pdfFile();
     if (!file || !objects->write(*file) || !file->flush())
-        return std::move(pass.file);
+        return standIns ? nullptr : std::move(pass.file);
     return file;
 }
 
@@ -181,9 +188,10 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
         const QList<Slide> slides = presentation.allSlides();
         const SlideDrawer drawer = draw ? draw : SlideDrawer(&drawPage);
         QList<bool> skipped(slides.size(), false);
+        bool standIns = true;
         for (;;) {
             // A page drawn while the export was cancelled may miss its pictures: no file is kept.
-            Pass pass = writePages(slides, skipped, presentation.theme, drawer, progress);
+            Pass pass = writePages(slides, skipped, presentation.theme, drawer, progress, standIns);
             if (pass.cancelled || course.isCancelled())
                 return std::nullopt;
             if (pass.failed) {
@@ -194,7 +202,13 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
             if (pass.pageCount == 0)
                 return std::nullopt;
             const int pageCount = pass.pageCount;
-            Document document{finished(pass), pageCount};
+            Document document{finished(pass, standIns), pageCount};
+            if (!document.file && standIns && !course.isCancelled()) {
+                qCWarning(logRender).noquote()
+                    << QStringLiteral("[PDFExportService] The pictures could not be put in place of their stand-ins; drawing them again");
+                standIns = false;
+                continue;
+            }
             if (course.isCancelled())
                 return std::nullopt;
             return document;

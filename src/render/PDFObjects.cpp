@@ -36,7 +36,9 @@ std::optional<QByteArray> inflated(const QByteArray& data)
     return std::nullopt;
 }
 
-QByteArray deflated(const QByteArray& data)
+} // namespace
+
+QByteArray PDFObjects::compressed(const QByteArray& data)
 {
     const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> out(libdeflate_alloc_compressor(6),
                                                                                             &libdeflate_free_compressor);
@@ -45,8 +47,6 @@ QByteArray deflated(const QByteArray& data)
         libdeflate_zlib_compress(out.get(), data.constData(), size_t(data.size()), result.data(), size_t(result.size()))));
     return result;
 }
-
-} // namespace
 
 std::optional<int> PDFObjects::reference(const QByteArray& text, const char* key)
 {
@@ -113,11 +113,13 @@ std::optional<PDFObjects> PDFObjects::read(QIODevice& file)
     return objects;
 }
 
-std::optional<QByteArray> PDFObjects::readAt(qint64 offset, qint64 size) const
+std::optional<QByteArray> PDFObjects::readAt(qint64 offset, qint64 size) const { return readAt(*m_file, offset, size); }
+
+std::optional<QByteArray> PDFObjects::readAt(QIODevice& file, qint64 offset, qint64 size)
 {
-    if (!m_file->seek(offset))
+    if (!file.seek(offset))
         return std::nullopt;
-    QByteArray bytes = m_file->read(size);
+    QByteArray bytes = file.read(size);
     if (bytes.size() != size)
         return std::nullopt;
     return bytes;
@@ -197,14 +199,21 @@ QList<int> PDFObjects::pages() const
 
 void PDFObjects::replace(int number, const QByteArray& body)
 {
-    m_replaced.insert(number, QByteArray::number(number) + " 0 obj\n" + body + "endobj\n");
+    m_replaced.insert(number, {QByteArray::number(number) + " 0 obj\n" + body + "endobj\n", nullptr, 0, 0, {}});
 }
 
 void PDFObjects::replaceStream(int number, const QByteArray& data)
 {
-    const QByteArray compressed = deflated(data);
-    replace(number, "<<\n/Length " + QByteArray::number(compressed.size()) + "\n/Filter /FlateDecode\n>>\nstream\n"
-                        + compressed + "\nendstream\n");
+    const QByteArray deflated = compressed(data);
+    replace(number, "<<\n/Length " + QByteArray::number(deflated.size()) + "\n/Filter /FlateDecode\n>>\nstream\n"
+                        + deflated + "\nendstream\n");
+}
+
+void PDFObjects::replaceStream(int number, const QByteArray& entries, QIODevice& source, qint64 offset, qint64 size)
+{
+    m_replaced.insert(number, {QByteArray::number(number) + " 0 obj\n<<\n" + entries + "/Length " + QByteArray::number(size)
+                                   + "\n>>\nstream\n",
+                               &source, offset, size, "\nendstream\nendobj\n"});
 }
 
 bool PDFObjects::write(QIODevice& out) const
@@ -216,14 +225,15 @@ bool PDFObjects::write(QIODevice& out) const
         position += bytes.size();
         return true;
     };
-    const auto copy = [this, &put](qint64 offset, qint64 size) {
+    const auto copyFrom = [&put](QIODevice& source, qint64 offset, qint64 size) {
         for (qint64 done = 0; done < size; done += copyPiece) {
-            const std::optional<QByteArray> piece = readAt(offset + done, std::min(copyPiece, size - done));
+            const std::optional<QByteArray> piece = readAt(source, offset + done, std::min(copyPiece, size - done));
             if (!piece || !put(*piece))
                 return false;
         }
         return true;
     };
+    const auto copy = [this, &copyFrom](qint64 offset, qint64 size) { return copyFrom(*m_file, offset, size); };
 
     if (!copy(0, m_firstObject))
         return false;
@@ -231,7 +241,9 @@ bool PDFObjects::write(QIODevice& out) const
     for (const int number : m_order) {
         offsets.insert(number, position);
         const auto replaced = m_replaced.constFind(number);
-        if (replaced != m_replaced.constEnd() ? !put(*replaced) : !copy(m_spans[number].offset, m_spans[number].size))
+        if (replaced == m_replaced.constEnd() ? !copy(m_spans[number].offset, m_spans[number].size)
+                                              : !put(replaced->text)
+                    || (replaced->source && (!copyFrom(*replaced->source, replaced->offset, replaced->size) || !put(replaced->tail))))
             return false;
     }
     const qint64 xref = position;

@@ -37,6 +37,13 @@ public:
     void replace(int number, const QByteArray& body);
     // A stream object's new data, written compressed.
     void replaceStream(int number, const QByteArray& data);
+    // A stream object's new dictionary entries (without "<<", "/Length" and ">>") and data, the
+    // `size` bytes of `source` from `offset` as they lie there; `source` must stay open while
+    // this lives.
+    void replaceStream(int number, const QByteArray& entries, QIODevice& source, qint64 offset, qint64 size);
+
+    // The data compressed as replaceStream writes it, for /FlateDecode.
+    static QByteArray compressed(const QByteArray& data);
 
     // Writes the file with its replaced objects; false when the file cannot be read or
     // `out` not written.
@@ -50,6 +57,7 @@ private:
 
     explicit PDFObjects(QIODevice& file) : m_file(&file) {}
     std::optional<QByteArray> readAt(qint64 offset, qint64 size) const;
+    static std::optional<QByteArray> readAt(QIODevice& file, qint64 offset, qint64 size);
 
     QIODevice* m_file;
     // Where each object lies, by number; objects in file order.
@@ -61,7 +69,15 @@ private:
     QByteArray m_entries;
     qint64 m_trailer = 0;
     qint64 m_startxref = 0;
-    QHash<int, QByteArray> m_replaced;
+    // A replaced object: its text, or its text's head, the data from another file and its tail.
+    struct Replaced {
+        QByteArray text;
+        QIODevice* source = nullptr;
+        qint64 offset = 0;
+        qint64 size = 0;
+        QByteArray tail;
+    };
+    QHash<int, Replaced> m_replaced;
 };
 
 } // namespace ovrin

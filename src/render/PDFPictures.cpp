@@ -1,17 +1,84 @@
 #include "render/PDFPictures.h"
 
+#include "platform/AppPaths.h"
 #include "render/DecodedPictureCache.h"
+#include "render/PDFObjects.h"
 #include "render/SlideLayout.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 
 namespace ovrin {
 
-PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress)
+namespace {
+
+// What a stand-in's pixels spell, before the index of its picture.
+const QByteArray standInMark = "OvrinPicture";
+
+// A picture encoded as the PDF engine encodes one (JPEG at quality 94, the alpha channel beside
+// it); none when it cannot be.
+std::optional<QByteArray> jpegOf(const QImage& image)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(94);
+    if (!writer.write(image))
+        return std::nullopt;
+    return jpeg;
+}
+
+// The alpha channel of a picture of 32-bit ARGB, a byte a pixel; empty when it is opaque.
+QByteArray alphaOf(const QImage& image)
+{
+    QByteArray alpha(qsizetype(image.width()) * image.height(), Qt::Uninitialized);
+    bool opaque = true;
+    uchar* out = reinterpret_cast<uchar*>(alpha.data());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            *out = uchar(qAlpha(line[x]));
+            opaque = opaque && *out == 255;
+            ++out;
+        }
+    }
+    return opaque ? QByteArray() : alpha;
+}
+
+// A few pixels that spell the mark and `index`, drawn where the picture goes; with an alpha
+// channel of its own where the picture has one, so that the file keeps a place for the
+// picture's.
+QImage standInFor(qsizetype index, bool alpha)
+{
+    QByteArray bytes = standInMark;
+    bytes.append(4, '\0');
+    qToBigEndian(quint32(index), bytes.data() + standInMark.size());
+    bytes.append(3 - bytes.size() % 3, '\0');
+    QImage image(int(bytes.size() / 3), 1, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, 0, qRgba(uchar(bytes[3 * x]), uchar(bytes[3 * x + 1]), uchar(bytes[3 * x + 2]), alpha ? 128 : 255));
+    return image;
+}
+
+} // namespace
+
+PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress,
+                         bool standIns)
     : m_progress(progress ? std::move(progress) : std::make_shared<PDFExportProgress>()),
       m_stopAtCancel(m_progress->stopToken(), [stopping = m_stopping]() mutable { stopping.request_stop(); })
 {
+    if (standIns) {
+        m_streams = std::make_unique<QTemporaryFile>(AppPaths::privateFolder() + QStringLiteral("/export-XXXXXX.pictures"));
+        if (!m_streams->open())
+            m_streams.reset();
+    }
     const double width = SlideLayout::columnWidth(theme);
     for (qsizetype page = 0; page < pages.size(); ++page) {
         for (const ContentBlock& block : pages[page].blocks) {
@@ -21,7 +88,7 @@ PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::sha
             auto found = m_byPath.constFind(image->imagePath);
             if (found == m_byPath.constEnd()) {
                 found = m_byPath.insert(image->imagePath, m_entries.size());
-                m_entries.append({image->imagePath, {}, page, page, 0, {}, false});
+                m_entries.append({image->imagePath, {}, page, page, 0, {}, false, {}, {}, {}});
             }
             Entry& entry = m_entries[*found];
             entry.boxes.append(SlideLayout::imageBox(*image, width).size());
@@ -67,11 +134,31 @@ void PDFPictures::start(Entry& entry)
     decode.size = [boxes = entry.boxes](const QSize& own) { return decodedSize(own, boxes); };
     decode.wanted = [wanted = m_wanted, progress = m_progress] { return *wanted && !progress->isCancelled(); };
     decode.stop = m_stopping.get_token();
-    // The PDF engine takes 32-bit RGB; converting on the decoder spares the drawing thread.
-    decode.finish = [](Picture& picture) {
-        if (picture.kind == Picture::Kind::image && !picture.image.hasAlphaChannel() && !picture.image.isGrayscale()
-            && picture.image.format() != QImage::Format_RGB32)
-            picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
+    // Encoded for the PDF on the decode's worker, side by side with the others; what the page
+    // then draws is its stand-in, and the decoded pixels go at once. Without a file to keep
+    // encoded pictures in, the PDF engine takes 32-bit RGB: converting here spares the drawing
+    // thread.
+    if (m_streams)
+        entry.encoded = std::make_shared<Encoded>();
+    decode.finish = [encoded = entry.encoded](Picture& picture) {
+        if (picture.kind != Picture::Kind::image || picture.image.isNull())
+            return;
+        const bool alpha = picture.image.hasAlphaChannel();
+        if (!encoded) {
+            if (!alpha && !picture.image.isGrayscale() && picture.image.format() != QImage::Format_RGB32)
+                picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
+            return;
+        }
+        const QImage image = picture.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        std::optional<QByteArray> jpeg = jpegOf(image);
+        if (!jpeg)
+            return;
+        encoded->size = image.size();
+        encoded->jpeg = std::move(*jpeg);
+        if (alpha)
+            encoded->alpha = PDFObjects::compressed(alphaOf(image));
+        picture.size = picture.placedSize();
+        picture.image = QImage();
     };
     // The future ends before the drawing thread is woken, so that it finds the picture ready.
     decode.landed = [progress = m_progress] { progress->wake(); };
@@ -112,7 +199,78 @@ SlideImageSource::Picture PDFPictures::picture(const QString& imagePath, const Q
     const QFuture<Picture> decoded = entry.decoded;
     if (!m_progress->waitFor([&decoded] { return decoded.isFinished(); }))
         return Picture::stillDecoding();
-    return decoded.result();
+    return drawn(*found, decoded.result());
+}
+
+SlideImageSource::Picture PDFPictures::drawn(qsizetype index, const Picture& decoded) const
+{
+    Entry& entry = m_entries[index];
+    if (decoded.kind != Picture::Kind::image || (!entry.stored && (!entry.encoded || entry.encoded->jpeg.isEmpty())))
+        return decoded;
+    if (!entry.stored) {
+        // Written here, in page order, so that what waits in memory is only what is ahead.
+        const Encoded& encoded = *entry.encoded;
+        Stored stored{encoded.size, m_streams->pos(), encoded.jpeg.size(), 0, 0};
+        stored.alpha = stored.jpeg + stored.jpegSize;
+        stored.alphaSize = encoded.alpha.size();
+        if (m_streams->write(encoded.jpeg) != stored.jpegSize || m_streams->write(encoded.alpha) != stored.alphaSize)
+            return Picture{Picture::Kind::unshown, {}, {}, QStringLiteral("Picture could not be stored")};
+        entry.stored = stored;
+        entry.standIn = standInFor(index, stored.alphaSize > 0);
+        entry.encoded.reset();
+    }
+    return Picture{Picture::Kind::image, entry.standIn, decoded.placedSize()};
+}
+
+bool PDFPictures::putStreams(PDFObjects& objects) const
+{
+    // The pages' images: Qt's engine names each by its object's number in the pages' resources.
+    QSet<int> images;
+    const QRegularExpression named(QStringLiteral("/Im\\d+ (\\d+) 0 R"));
+    for (const int page : objects.pages()) {
+        const std::optional<QByteArray> pageObject = objects.object(page);
+        const std::optional<int> resources = pageObject ? PDFObjects::reference(*pageObject, "Resources") : std::nullopt;
+        const std::optional<QByteArray> text = resources ? objects.object(*resources) : std::nullopt;
+        if (!text)
+            continue;
+        QRegularExpressionMatchIterator it = named.globalMatch(QString::fromLatin1(*text));
+        while (it.hasNext())
+            images.insert(it.next().captured(1).toInt());
+    }
+    const bool drawnAny =
+        std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) { return entry.stored.has_value(); });
+    if (drawnAny && images.isEmpty())
+        return false;
+    bool left = false;
+    for (const int number : std::as_const(images)) {
+        const std::optional<QByteArray> text = objects.object(number);
+        if (!text || text->size() > 1024)
+            continue;
+        const std::optional<QByteArray> data = objects.streamData(number);
+        if (!data || !data->startsWith(standInMark) || data->size() < standInMark.size() + 4)
+            continue;
+        const qsizetype index = qFromBigEndian<quint32>(data->constData() + standInMark.size());
+        if (index >= m_entries.size() || !m_entries[index].stored) {
+            left = true;
+            continue;
+        }
+        const Stored& stored = *m_entries[index].stored;
+        const QByteArray size = "/Width " + QByteArray::number(stored.size.width()) + "\n/Height "
+                              + QByteArray::number(stored.size.height()) + "\n/BitsPerComponent 8\n";
+        QByteArray entries = "/Type /XObject\n/Subtype /Image\n" + size + "/ColorSpace /DeviceRGB\n/Filter /DCTDecode\n";
+        if (stored.alphaSize > 0) {
+            const std::optional<int> mask = PDFObjects::reference(*text, "SMask");
+            if (!mask) {
+                left = true;
+                continue;
+            }
+            entries += "/SMask " + QByteArray::number(*mask) + " 0 R\n";
+            objects.replaceStream(*mask, "/Type /XObject\n/Subtype /Image\n" + size + "/ColorSpace /DeviceGray\n/Filter /FlateDecode\n",
+                                  *m_streams, stored.alpha, stored.alphaSize);
+        }
+        objects.replaceStream(number, entries, *m_streams, stored.jpeg, stored.jpegSize);
+    }
+    return !left;
 }
 
 qsizetype PDFPictures::heldCount() const

@@ -9,14 +9,19 @@
 #include <QFuture>
 #include <QHash>
 #include <QList>
+#include <QPainter>
 #include <QSizeF>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 namespace ovrin {
+
+class PDFObjects;
 
 // The pictures of the pages of one PDF export. Each is decoded at the resolution it is drawn
 // at, a few pages ahead of the page being drawn, and let go once the last page that shows it is
@@ -24,8 +29,10 @@ namespace ovrin {
 // several pages is the same image on each, which the PDF engine stores once. They are decoded
 // through the shared cache of decoded pictures (not kept there), side by side on as many decoders
 // as an export may run (PictureDecoders::Widening, while this lives), each giving way to the
-// screen's decodes; a cancel ends them where they wait and where they decode. Made and used on the
-// export's worker: nothing of it runs on the GUI thread.
+// screen's decodes; a cancel ends them where they wait and where they decode. Where they decode,
+// each is encoded for the PDF too (as the PDF engine encodes a picture), side by side: the page
+// is drawn with a stand-in of a few pixels, which putStreams swaps for the encoded picture once
+// the file is written. Made and used on the export's worker: nothing of it runs on the GUI thread.
 class PDFPictures : public SlideImageSource {
 public:
     // Pixels a picture gets per unit of the 1920-unit page: 300 dots per inch when the page is
@@ -35,8 +42,10 @@ public:
     static constexpr qint64 aheadBytes = qint64(64) << 20;
 
     // `pages`: the slides in the order their pages are drawn. Once `progress` (where given) is
-    // cancelled, nothing more is decoded, and no picture is waited for.
-    PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress = {});
+    // cancelled, nothing more is decoded, and no picture is waited for. Without `standIns`, each
+    // picture is drawn itself, and the PDF engine encodes it.
+    PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress = {},
+                bool standIns = true);
     // The decodes it asked for and no longer needs are dropped.
     ~PDFPictures() override;
 
@@ -56,7 +65,30 @@ public:
     // How many pictures are held (decoded or being decoded) now.
     qsizetype heldCount() const;
 
+    // The painter draws its pages with this hint, so that the stand-ins reach the file as they
+    // are and putStreams finds them.
+    static constexpr QPainter::RenderHint standInHint = QPainter::LosslessImageRendering;
+    // Puts each encoded picture in place of its stand-in in the file the pages were drawn into.
+    // False when a stand-in is left (its picture then shows as a few pixels of colour).
+    bool putStreams(PDFObjects& objects) const;
+
 private:
+    // A picture as the PDF stores it, encoded on the worker that decoded it.
+    struct Encoded {
+        QSize size;
+        QByteArray jpeg;
+        // The alpha channel compressed, where it has one.
+        QByteArray alpha;
+    };
+    // Where an encoded picture lies in m_streams.
+    struct Stored {
+        QSize size;
+        qint64 jpeg = 0;
+        qint64 jpegSize = 0;
+        qint64 alpha = 0;
+        qint64 alphaSize = 0;
+    };
+
     struct Entry {
         QString path;
         // The sizes of the boxes it is drawn into.
@@ -67,9 +99,16 @@ private:
         qint64 bytes = 0;
         QFuture<Picture> decoded;
         bool started = false;
+        // Filled by the decode's worker before `decoded` finishes.
+        std::shared_ptr<Encoded> encoded;
+        // Once taken into m_streams; its stand-in marked with its index.
+        std::optional<Stored> stored;
+        QImage standIn;
     };
 
     void start(Entry& entry);
+    // The picture to draw for a decoded entry: its stand-in once its encoded picture is stored.
+    Picture drawn(qsizetype index, const Picture& decoded) const;
 
     PictureDecoders::Widening m_widened{PictureDecoders::shared()};
     // Shared with the decodes, which may end after this.
@@ -78,7 +117,11 @@ private:
     // Requested at the cancel and as this goes: what is decoded for it ends, at its decoder too.
     std::stop_source m_stopping;
     std::stop_callback<std::function<void()>> m_stopAtCancel;
-    QList<Entry> m_entries; // in the order of their first pages
+    // Mutable: picture() stores what a decode encoded as the page that draws it asks for it.
+    mutable QList<Entry> m_entries; // in the order of their first pages
+    // The encoded pictures, none where no file could be made (the pictures are then drawn
+    // themselves).
+    std::unique_ptr<QTemporaryFile> m_streams;
     QHash<QString, qsizetype> m_byPath;
     qsizetype m_next = 0; // the first entry not started
     qsizetype m_page = 0;

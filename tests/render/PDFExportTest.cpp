@@ -430,13 +430,24 @@ TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
 {
     const Theme theme = mixedTheme();
     const QString picture = savedPicture(QStringLiteral("photo.png"), {1200, 800}, QColor(60, 160, 90));
+    // A picture seen through: a disc over nothing, half covering the table's column.
+    QImage disc(600, 600, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    {
+        QPainter painter(&disc);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(200, 30, 30, 160));
+        painter.drawEllipse(disc.rect());
+    }
+    const QString seenThrough = ImagePickerService::tempImagesDirectory() + QStringLiteral("/disc.png");
+    ASSERT_TRUE(disc.save(seenThrough));
     const Slide words = slideOf({textBlock(BlockType::h1, QStringLiteral("Bold heading")),
                                  textBlock(BlockType::h2, QStringLiteral("Black subheading")),
                                  textBlock(BlockType::body, QStringLiteral("Body text that runs over more than one line of "
                                                                            "the slide, set in a serif family.")),
                                  textBlock(BlockType::quote, QStringLiteral("A thin italic quote."))});
     const Slide tableAndPicture = slideOf({textBlock(BlockType::h2, QStringLiteral("Numbers")), table(),
-                                           imageBlock(picture, 380, 24)});
+                                           imageBlock(picture, 380, 24), imageBlock(seenThrough, 200)});
     const QList<Slide> slides{words, tableAndPicture};
     const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentationOf({{slides}}, theme));
     ASSERT_TRUE(pdf);

@@ -62,7 +62,7 @@ TEST(PDFPictures, PicturesAreDecodedAFewPagesAheadAndLetGoAfterTheirLastPage)
     Theme theme = Theme::defaultTheme();
     theme.contentMargins = 110;
 
-    PDFPictures pictures(pages, theme);
+    PDFPictures pictures(pages, theme, {}, false);
     const qsizetype decodedBytes = 1313 * 875 * 4;
     const qsizetype mostAhead = PDFPictures::aheadBytes / decodedBytes;
     qint64 firstImage = 0;
@@ -80,6 +80,41 @@ TEST(PDFPictures, PicturesAreDecodedAFewPagesAheadAndLetGoAfterTheirLastPage)
     // On the last page only its own two are held; the first page's is the same image.
     EXPECT_EQ(pictures.heldCount(), 2);
     EXPECT_EQ(pictures.picture(files.first()).image.cacheKey(), firstImage);
+}
+
+// What the page being drawn gets of a picture is a stand-in of a few pixels placed as the picture
+// is, the same image on every page that shows it: the picture was encoded for the PDF where it was
+// decoded, and the drawing thread has nothing of it left to encode.
+TEST(PDFPictures, ThePageDrawsAStandInForAPictureEncodedWhereItWasDecoded)
+{
+    ScopedAppPaths paths;
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QColor fill;
+    } cases[] = {
+        {"photo.jpeg", QImage::Format_RGB32, QColor(90, 140, 200)},
+        {"shape.png", QImage::Format_ARGB32, QColor(200, 60, 60, 100)},
+    };
+    for (const auto& c : cases) {
+        QImage image(1200, 800, c.format);
+        image.fill(c.fill);
+        const QString file = ImagePickerService::tempImagesDirectory() + u'/' + QLatin1String(c.name);
+        ASSERT_TRUE(image.save(file));
+        const QList<Slide> pages{slideOf({imageBlock(file, 420)}), slideOf({imageBlock(file, 200)})};
+        PDFPictures pictures(pages, Theme::defaultTheme());
+        qint64 first = 0;
+        for (int page = 0; page < pages.size(); ++page) {
+            pictures.startPage(page);
+            const SlideImageSource::Picture picture = pictures.picture(file);
+            ASSERT_EQ(picture.kind, SlideImageSource::Picture::Kind::image) << c.name;
+            EXPECT_LE(qint64(picture.image.width()) * picture.image.height(), 16) << c.name;
+            EXPECT_EQ(picture.placedSize(), QSize(1200, 800)) << c.name;
+            if (page == 0)
+                first = picture.image.cacheKey();
+            EXPECT_EQ(picture.image.cacheKey(), first) << c.name << " page " << page;
+        }
+    }
 }
 
 // While an export runs and the screen asks for nothing, its pictures are decoded side by side on
@@ -122,7 +157,7 @@ TEST(PDFPictures, AreDecodedSideBySideOnAsManyDecodersAsAllowedAtTheSizeTheyAreD
     theme.contentMargins = 110;
 
     {
-        PDFPictures pictures(pages, theme);
+        PDFPictures pictures(pages, theme, {}, false);
         pictures.startPage(0);
         qsizetype mostRunning = 0;
         const bool allBusy = QTest::qWaitFor(
