@@ -10,7 +10,6 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
-#include "render/SlideLayout.h"
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideToolbar.h"
@@ -84,10 +83,7 @@ SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, S
     m_canvas = new BaseCanvasView(m_toolbar, m_content, configuration(), [this](const CanvasLayout& layout) {
         m_viewModel->setCanvasLayout(slideLayout(layout));
     });
-    connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] {
-        const std::optional<CanvasLayout>& room = m_canvas->canvasLayout();
-        m_content->setCanvasLayout(room ? std::optional(slideShaped(*room)) : std::nullopt);
-    });
+    connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] { m_content->setCanvasLayout(m_canvas->canvasLayout()); });
     // The window's view model knows the block selected here however it came to be (a table or a
     // block just inserted among the ways): an undo step records it as where the person was.
     connect(m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this,
@@ -125,16 +121,6 @@ CanvasLayout SlideCanvasView::slideLayout(const CanvasLayout& reported)
     CanvasLayout layout = reported;
     layout.availableSize = QSizeF(qMax(width - trailing, 100.0), qMax(height - 46, 100.0));
     layout.margins = {36, 0, 10, trailing};
-    return layout;
-}
-
-CanvasLayout SlideCanvasView::slideShaped(const CanvasLayout& room)
-{
-    constexpr double aspect = SlideLayout::referenceWidth / SlideLayout::referenceHeight;
-    const QSizeF size = room.availableSize;
-    CanvasLayout layout = room;
-    layout.availableSize = size.width() < size.height() * aspect ? QSizeF(size.width(), size.width() / aspect)
-                                                                 : QSizeF(size.height() * aspect, size.height());
     return layout;
 }
 

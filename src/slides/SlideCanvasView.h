@@ -44,10 +44,6 @@ public:
 
     // The layout the view model gets from the frame's.
     static CanvasLayout slideLayout(const CanvasLayout& reported);
-    // The frame's layout with the card's slide area in the slide's shape: the largest area of
-    // the slide's proportions within the room, so the blocks wrap as they do on the slide
-    // whatever the room's shape (a tall narrow column between both panels among them).
-    static CanvasLayout slideShaped(const CanvasLayout& room);
     static CanvasConfiguration configuration();
 
     // Asks, then announces the deletion of the shown slide.

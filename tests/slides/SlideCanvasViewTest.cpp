@@ -1116,29 +1116,6 @@ TEST_F(SlideCanvasViewTest, LayoutHandler)
     }
 }
 
-// Whatever the shape of the room between the panels (a tall narrow column on a small laptop,
-// a low wide strip), the card's slide keeps the slide's proportions and lies within the room,
-// so its texts wrap as they do on the slide.
-TEST_F(SlideCanvasViewTest, TheCardKeepsTheSlidesShape)
-{
-    open({textBlock(BlockType::h1, "A title long enough to wrap on a narrow canvas")});
-    for (const QSize size : {QSize(460, 620), QSize(1400, 500), QSize(1200, 800)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
-        window->resize(size);
-        QScrollArea* slideArea = content()->scrollArea();
-        // The slide runs the card's width but for the blocks' control column of a wide room.
-        const auto proportions = [&] {
-            const double column = screen->canvas()->canvasLayout() ? screen->canvas()->canvasLayout()->margins.trailing : 0;
-            return (slideArea->width() - column) / std::max(slideArea->height(), 1);
-        };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(proportions() - 16.0 / 9) < 0.01; }, 10000))
-            << slideArea->width() << " x " << slideArea->height();
-        const QWidget* card = content()->card();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QRect(QPoint(), screen->size()).contains(QRect(card->mapTo(screen, QPoint()), card->size())); }, 10000))
-            << card->width() << " x " << card->height() << " at " << card->mapTo(screen, QPoint()).y();
-    }
-}
-
 TEST_F(SlideCanvasViewTest, CommandsActOnTheOwnPresentationOnly)
 {
     open({textBlock(BlockType::h1, "A")});
