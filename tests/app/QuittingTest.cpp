@@ -94,6 +94,19 @@ public:
 // A registry of the test's own documents, a scripted prompter, and a delegate whose quit and
 // process starts are recorded: nothing here ends the test's event loop or starts a program
 // unless the test asks for one.
+namespace {
+
+// The message box up now, none when no question is.
+QMessageBox* questionUp()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
 class QuittingTest : public DelegateFixture {
 protected:
     QuittingTest()
@@ -158,6 +171,15 @@ protected:
         return document;
     }
     bool waitForQuit() { return QTest::qWaitFor([this] { return quits > 0; }, 10000); }
+    // The quit ends once, the question it asked gone with it.
+    void expectTheQuitEndsWithItsQuestionGone(const QPointer<QMessageBox>& question)
+    {
+        ASSERT_TRUE(waitForQuit());
+        ASSERT_TRUE(handlePostedWork());
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(question && question->isVisible());
+        EXPECT_EQ(questionUp(), nullptr);
+    }
 
     ScriptedPrompter prompter;
     int quits = 0;
@@ -855,19 +877,6 @@ TEST_F(QuittingTest, TheQuitSaysWhyTheSettingsCannotBeSaved)
     }
 }
 
-namespace {
-
-// The message box up now, none when no question is.
-QMessageBox* questionUp()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
-            return box;
-    return nullptr;
-}
-
-} // namespace
-
 // A second termination signal while the quit asks ends it at once, whoever asked for the quit (a
 // first signal, the person, a relaunch): its question goes, nothing more is asked or saved,
 // nothing is started again, and what is left unsaved is said on standard error. A first signal
@@ -934,11 +943,7 @@ TEST_F(QuittingTest, ASecondSignalWhileTheQuitAsksEndsItAtOnce)
         }
         CapturedOutput out;
         app->terminateOnSignal();
-        ASSERT_TRUE(waitForQuit());
-        ASSERT_TRUE(handlePostedWork());
-        EXPECT_EQ(quits, 1);
-        EXPECT_FALSE(question && question->isVisible());
-        EXPECT_EQ(questionUp(), nullptr);
+        expectTheQuitEndsWithItsQuestionGone(question);
         EXPECT_FALSE(app->isRelaunching());
         if (c.askedBy == AskedBy::relaunch) {
             EXPECT_TRUE(script.state() == QProcess::NotRunning || script.waitForFinished(10000)) << "the relaunch still waits";
@@ -1096,11 +1101,7 @@ TEST_F(QuittingTest, TheSettingsQuestionGoesOnceTheWriteItWaitedForLands)
     EXPECT_EQ(quits, 0);
     held = false;
     letGo.release(100);
-    ASSERT_TRUE(waitForQuit());
-    ASSERT_TRUE(handlePostedWork());
-    EXPECT_EQ(quits, 1);
-    EXPECT_FALSE(question && question->isVisible());
-    EXPECT_EQ(questionUp(), nullptr);
+    expectTheQuitEndsWithItsQuestionGone(question);
     EXPECT_FALSE(Defaults(path).boolValue(key, true));
 }
 
@@ -1131,11 +1132,7 @@ TEST_F(QuittingTest, TheSettingsQuestionGoesOnceRoomIsMadeForTheWrite)
     EXPECT_TRUE(question->informativeText().contains("make room on the disk")) << question->informativeText().toStdString();
     EXPECT_EQ(quits, 0);
     QFile::remove(filler);
-    ASSERT_TRUE(waitForQuit());
-    ASSERT_TRUE(handlePostedWork());
-    EXPECT_EQ(quits, 1);
-    EXPECT_FALSE(question && question->isVisible());
-    EXPECT_EQ(questionUp(), nullptr);
+    expectTheQuitEndsWithItsQuestionGone(question);
     EXPECT_FALSE(Defaults(path).boolValue(key, true));
 }
 

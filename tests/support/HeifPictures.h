@@ -206,6 +206,18 @@ inline QByteArray escaped(const QByteArray& bytes)
     return out;
 }
 
+// `bits` with the stop bit (a 1 and zeros to the byte's end) that ends a coded header, as bytes.
+inline QByteArray bytesEndingIn1(QList<bool> bits)
+{
+    bits.append(true);
+    while (bits.size() % 8)
+        bits.append(false);
+    QByteArray out(bits.size() / 8, '\0');
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
+    return out;
+}
+
 // The sequence parameter set `sps` (of one layer) coding pictures of `side` x `side` instead.
 inline QByteArray parameterSetOfSide(const QByteArray& sps, quint32 side)
 {
@@ -246,13 +258,7 @@ inline QByteArray parameterSetOfSide(const QByteArray& sps, quint32 side)
     }
     for (qsizetype i = sizeEnds; i < stop; ++i)
         bits.append(bit(i));
-    bits.append(true);
-    while (bits.size() % 8)
-        bits.append(false);
-    QByteArray out(bits.size() / 8, '\0');
-    for (qsizetype i = 0; i < bits.size(); ++i)
-        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
-    return escaped(out);
+    return escaped(bytesEndingIn1(bits));
 }
 
 // The sequence parameter set of an HEVC configuration (an hvcC box).
@@ -705,13 +711,7 @@ inline QByteArray sequenceHeaderOfSize(const QByteArray& header, const QSize& si
     append(quint32(size.height() - 1), bitsFor(size.height()));
     for (qsizetype i = sizeEnds; i < stop; ++i)
         bits.append(bit(i));
-    bits.append(true);
-    while (bits.size() % 8)
-        bits.append(false);
-    QByteArray out(bits.size() / 8, '\0');
-    for (qsizetype i = 0; i < bits.size(); ++i)
-        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
-    return out;
+    return bytesEndingIn1(bits);
 }
 
 // The OBUs `obus`, each with its size, with every sequence header among them letting its frames be
