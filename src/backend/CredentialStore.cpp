@@ -376,8 +376,11 @@ QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::functi
         Defaults::shared().remove(store.m_keys.userDataKey);
         auto signingOut = signOutOf(store);
         const int status = co_await std::move(signingOut);
-        if (leavesNoSignIn(status))
+        if (status == KeychainItemStore::success || status == KeychainItemStore::itemNotFound)
             qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Finished the sign-out asked for before");
+        else if (status == KeychainItemStore::notAvailable)
+            qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Signed out as asked before; no keyring service "
+                                                           "runs to delete the sign-in from yet");
         else
             qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Signed out as asked before; the keyring still "
                                                            "holds the sign-in: %1").arg(status);

@@ -319,6 +319,17 @@ TEST_F(AuthManagerTest, ASignOutIsDoneOnlyOnceTheUnlockedKeyringShowsTheSignInGo
         EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
         EXPECT_TRUE(defaults.store().boolValue(keys.signOutPendingKey));
 
+        // A start while no keyring service runs: signed out, the sign-out still to do, and said so.
+        {
+            CapturedOutput output;
+            EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+            EXPECT_TRUE(defaults.store().boolValue(keys.signOutPendingKey));
+            const QString log = output.text();
+            EXPECT_FALSE(log.contains(QStringLiteral("Finished the sign-out"))) << qPrintable(log);
+            EXPECT_TRUE(log.contains(QStringLiteral("no keyring service runs to delete the sign-in from yet")))
+                << qPrintable(log);
+        }
+
         // Back, locked.
         keyring.status = KeychainItemStore::success;
         keyring.locked = true;
