@@ -44,22 +44,44 @@ int statusOf(QKeychain::Error error)
     return KeychainItemStore::failed;
 }
 
-// The name of the keyring service that runs on the session bus: the Secret Service, or the KDE
-// wallet that qtkeychain talks to directly; none when none runs. Asked of the bus itself, without
-// blocking.
+const char* const keyringServices[] = {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"};
+
+QDBusMessage busCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                          QStringLiteral("org.freedesktop.DBus"), method);
+}
+
+// The name of the keyring service on the session bus: the Secret Service, or the KDE wallet
+// that qtkeychain talks to directly; none when none runs or can be started. One the bus only
+// knows how to start (a daemon that was ended, or is started on demand) is started, as any
+// call to it would, so that its sign-in is read and deleted as a running one's is. Asked of
+// the bus itself, without blocking, and waited for within the keyring's patience.
 QCoro::Task<std::optional<QString>> runningKeyringService()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         co_return std::nullopt;
-    for (const char* name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    for (const char* name : keyringServices) {
+        QDBusMessage ask = busCall(QStringLiteral("NameHasOwner"));
         ask << QString::fromLatin1(name);
         QDBusPendingReply<bool> owned = bus.asyncCall(ask);
         co_await owned;
         if (owned.isValid() && owned.value())
+            co_return QString::fromLatin1(name);
+    }
+    QDBusPendingReply<QStringList> activatable = bus.asyncCall(busCall(QStringLiteral("ListActivatableNames")));
+    co_await activatable;
+    if (!activatable.isValid())
+        co_return std::nullopt;
+    for (const char* name : keyringServices) {
+        if (!activatable.value().contains(QString::fromLatin1(name)))
+            continue;
+        QDBusMessage start = busCall(QStringLiteral("StartServiceByName"));
+        start << QString::fromLatin1(name) << 0u;
+        QDBusPendingReply<uint> started = bus.asyncCall(start, int(KeychainItemStore::patience.count()));
+        co_await started;
+        if (started.isValid())
             co_return QString::fromLatin1(name);
     }
     co_return std::nullopt;
@@ -195,6 +217,9 @@ QCoro::Task<int> run(QKeychain::Job& job, const QString& account)
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
     job.setKey(account);
+    // qtkeychain does not start a keyring the bus only knows how to start.
+    if (!(co_await keyringServiceRuns()))
+        co_return KeychainItemStore::notAvailable;
     auto finished = qCoro(&job, &QKeychain::Job::finished);
     job.start();
     co_await std::move(finished);

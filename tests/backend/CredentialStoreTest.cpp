@@ -7,6 +7,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -391,6 +394,25 @@ TEST(CredentialStoreFailures, CachedRecordWithATextDateDoesNotRead)
     EXPECT_TRUE(out.lines().isEmpty());
 }
 
+// The configuration of a session bus of a test's own, listening in `folder`, that starts the
+// services described in `services` on demand (none when empty); empty if it cannot be written.
+QString busConfiguration(const QString& folder, const QString& services = {})
+{
+    const QString config = folder + QStringLiteral("/bus.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QStringLiteral(
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>%2"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(folder, services.isEmpty() ? QString() : QStringLiteral("<servicedir>%1</servicedir>").arg(services))
+                   .toUtf8());
+    return file.error() == QFile::NoError ? config : QString();
+}
+
 // Without a keyring service the save fails saying so (what the person is told as "no keyring
 // service is running") and writes nothing anywhere else: with no session bus at all, and with a
 // bus that has no keyring on it, and none it could start. The bus is chosen when the keyring is
@@ -415,18 +437,8 @@ TEST(CredentialStoreWithoutSecretService, SaveFailsSayingNoKeyringRuns)
     // A session bus of its own that knows of no service to start.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString config = folder.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(
-                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>"
-                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-                   .arg(folder.path())
-                   .toUtf8());
-    file.close();
+    const QString config = busConfiguration(folder.path());
+    ASSERT_FALSE(config.isEmpty());
     const struct {
         const char* name;
         QStringList launcher;
@@ -442,4 +454,48 @@ TEST(CredentialStoreWithoutSecretService, SaveFailsSayingNoKeyringRuns)
                                      c.launcher),
                   0);
     }
+}
+
+// A keyring the bus only starts on demand (its daemon ended, or started at its first call) is
+// started and used as a running one: the sign-in is saved, read and deleted, not taken as kept
+// nowhere.
+TEST(CredentialStoreWithAKeyringStartedOnDemand, ItIsStartedAndKeepsTheSignIn)
+{
+    if (qEnvironmentVariableIsSet("OVRIN_TEST_KEYRING_ON_DEMAND")) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_FALSE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value());
+        test::ScopedDefaults defaults;
+        CredentialStore credentials(SecretServiceItemStore::shared(), EmptyItemStore::shared());
+        EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("kept-token"), sampleUser())),
+                  KeychainItemStore::success);
+        EXPECT_TRUE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value());
+        const std::optional<StoredCredentials> read = test::await(credentials.loadFromKeychain());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->token, QStringLiteral("kept-token"));
+        EXPECT_EQ(test::await(credentials.signOut()), KeychainItemStore::success);
+        EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+        return;
+    }
+    // The keyring's daemon, started by the bus with a keyring of its own, unlocked.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString services = folder.filePath(QStringLiteral("services"));
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(services) && QDir().mkpath(runtime) && QDir().mkpath(folder.filePath(QStringLiteral("data"))));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile service(services + QStringLiteral("/org.freedesktop.secrets.service"));
+    ASSERT_TRUE(service.open(QIODevice::WriteOnly));
+    service.write(QStringLiteral("[D-BUS Service]\nName=org.freedesktop.secrets\n"
+                                 "Exec=/bin/sh -c \"printf on-demand | XDG_RUNTIME_DIR=%1 XDG_DATA_HOME=%2 exec "
+                                 "gnome-keyring-daemon --foreground --unlock --components=secrets\"\n")
+                      .arg(runtime, folder.filePath(QStringLiteral("data")))
+                      .toUtf8());
+    service.close();
+    const QString config = busConfiguration(folder.path(), services);
+    ASSERT_FALSE(config.isEmpty());
+    EXPECT_EQ(test::runTestAgain("OVRIN_TEST_KEYRING_ON_DEMAND", QStringLiteral("1"),
+                                 QStringLiteral("on a session bus whose keyring is started on demand"),
+                                 {QStringLiteral("dbus-run-session"), QStringLiteral("--config-file=") + config,
+                                  QStringLiteral("--")}),
+              0);
 }
