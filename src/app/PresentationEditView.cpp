@@ -101,18 +101,24 @@ void setColumnContent(QWidget* column, QWidget* content)
     layout->addWidget(content);
 }
 
-// The desktop's save panel for a PDF.
+// The folder of the window's presentation file; none for one never saved.
+QString documentFolder(PresentationEditView* window)
+{
+    const PresentationDocument* document = window ? window->viewModel().document() : nullptr;
+    return document && document->fileURL() ? QFileInfo(document->fileURL()->toLocalFile()).path() : QString();
+}
+
+// The desktop's save panel for a PDF, in the presentation file's folder.
 QCoro::Task<std::optional<QString>> askPdfPath(QWidget* parent, QString suggestedName)
 {
-    return SavePanel::ask(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    return SavePanel::ask(parent, documentFolder(qobject_cast<PresentationEditView*>(parent)), suggestedName,
+                          QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
 }
 
 // The desktop's save panel for another file of the presentation, in its file's folder.
 QCoro::Task<std::optional<QUrl>> askWhereToSave(QPointer<PresentationEditView> window, QString suggestedName)
 {
-    const PresentationDocument* document = window ? window->viewModel().document() : nullptr;
-    const QString folder = document && document->fileURL() ? QFileInfo(document->fileURL()->toLocalFile()).path() : QString();
-    QCoro::Task<std::optional<QString>> asking = SavePanel::ask(window, folder, suggestedName,
+    QCoro::Task<std::optional<QString>> asking = SavePanel::ask(window, documentFolder(window), suggestedName,
                                                                 QStringLiteral("Ovrin Presentation (*.ovrn)"), QStringLiteral("ovrn"));
     const std::optional<QString> path = co_await std::move(asking);
     if (!path)

@@ -67,6 +67,8 @@
 #include <QDir>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -1055,6 +1057,23 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
     empty.exportPDF();
     EXPECT_EQ(m_prompter->asked.last().informativeText,
               QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
+}
+
+// The PDF's save panel opens in the folder of the presentation's file, not wherever Ovrin was
+// started from.
+TEST_F(PresentationEditViewTest, ThePdfSavePanelOpensInThePresentationsFolder)
+{
+    auto doc = savedDocument();
+    ASSERT_TRUE(doc->fileURL());
+    const QString expected = QFileInfo(doc->fileURL()->toLocalFile()).absolutePath();
+    ASSERT_NE(QDir(expected), QDir::current());
+    PresentationEditView& view = open(doc);
+    view.exportPDF();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = view.findChild<QFileDialog*>()) && dialog->isVisible(); }, 5000));
+    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), expected.toStdString());
+    dialog->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.findChild<QFileDialog*>() || !dialog->isVisible(); }, 5000));
 }
 
 // The export asks where to write first, then makes the PDF on a worker while a sheet shows its
