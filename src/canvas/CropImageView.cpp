@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcorofuture.h>
@@ -187,12 +188,14 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     m_failure->hide();
     root->addWidget(m_failure);
     // Below the toolbar, the sheet's column keeps the default spacing between its parts. On a
-    // screen too low for the whole sheet the column scrolls; the toolbar keeps Cancel and Done.
+    // screen too low for the whole sheet its middle (the stage and the mode's row) scrolls:
+    // the toolbar keeps Cancel and Done above it, and the mode switcher stays below it.
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(columnSpacing);
-    root->addWidget(new SoftScrollView(body, this), 1);
+    m_middle = new SoftScrollView(body, this);
+    root->addWidget(m_middle, 1);
 
     m_stage = new CropImageStage(this);
     auto* stageRow = new QHBoxLayout;
@@ -227,11 +230,11 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
 
     m_switcher = new ImageModeSwitcher(ImageSwitcherModes::crop, {}, this);
     auto* switcherRow = new QHBoxLayout;
-    switcherRow->setContentsMargins(0, 0, 0, switcherBottom);
+    switcherRow->setContentsMargins(0, columnSpacing, 0, switcherBottom);
     switcherRow->addStretch(1);
     switcherRow->addWidget(m_switcher);
     switcherRow->addStretch(1);
-    column->addLayout(switcherRow);
+    root->addLayout(switcherRow);
 
     connect(m_cancel, &QPushButton::clicked, this, &CropImageView::reject);
     connect(m_done, &QPushButton::clicked, this, [this] {
@@ -389,6 +392,10 @@ void CropImageView::updateModeRows()
     m_stage->setMode(mode);
     m_rotateRow->setVisible(mode == ImageSwitcherModes::rotate);
     m_roundRow->setVisible(mode == ImageSwitcherModes::round);
+    // The row of the mode chosen comes into view in a middle that scrolls, once laid out.
+    QWidget* row = mode == ImageSwitcherModes::rotate ? m_rotateRow : mode == ImageSwitcherModes::round ? m_roundRow : nullptr;
+    if (row)
+        QTimer::singleShot(0, this, [this, row] { m_middle->ensureWidgetVisible(row, 0, 0); });
 }
 
 double CropImageView::rotatedLeft(double degrees)

@@ -14,6 +14,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace ovrin {
 
@@ -126,6 +127,7 @@ private:
 
     CropImageStage* m_stage = nullptr;
     ImageModeSwitcher* m_switcher = nullptr;
+    QScrollArea* m_middle = nullptr;
     QWidget* m_rotateRow = nullptr;
     QWidget* m_roundRow = nullptr;
     DoubleSlider* m_slider = nullptr;

@@ -238,7 +238,13 @@ void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView
         ids,
         [this](const QUuid& slideId) {
             auto* thumbnail = new SlidePreviewView(m_viewModel);
-            thumbnail->setOnTap([this, slideId] { m_viewModel.selectSlide(slideId); });
+            thumbnail->setOnTap([this, slideId] {
+                m_viewModel.selectSlide(slideId);
+                // A click on the slide that was selected already (the wheel may have left it under
+                // the card) brings it into view as a click on another slide does.
+                if (m_viewModel.selectedSlide().id == slideId)
+                    revealSelected();
+            });
             thumbnail->setOnOverflowChange([this, slideId](bool overflows) { recordSlideOverflow(slideId, overflows); });
             return thumbnail;
         },

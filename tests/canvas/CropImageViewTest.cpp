@@ -531,23 +531,52 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9) << "the crop survives the modes";
 }
 
-// On a screen too low for the whole sheet the column scrolls under the toolbar: Cancel and
-// Done stay in view, and the mode switcher is scrolled to whole.
-TEST_F(Sheet, OnALowScreenTheColumnScrollsUnderTheToolbar)
+// On a screen too low for the whole sheet (the room it has on 1366 x 768 at scale 1.25, and at
+// scale 2) its middle scrolls between the toolbar and the mode switcher: Cancel, Done and the
+// switcher stay whole in view whichever mode is chosen, the row of the mode chosen comes into
+// view, and by the keys each control Tab reaches lies whole in view while it has them.
+TEST_F(Sheet, OnALowScreenTheMiddleScrollsBetweenTheToolbarAndTheSwitcher)
 {
     open(quarters(folder + QStringLiteral("/quarters.png"), {400, 200}));
-    sheet->setFixedSize(CropImageView::sheetSize.width(), 520);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(test::wholeInView(sheet->doneButton()));
-    EXPECT_TRUE(test::wholeInView(button("cancelButton")));
-    QWidget* switcher = sheet->switcher();
-    QScrollArea* area = nullptr;
-    for (QWidget* up = switcher->parentWidget(); up && !area; up = up->parentWidget())
-        area = qobject_cast<QScrollArea*>(up);
-    ASSERT_NE(area, nullptr) << "the column does not scroll";
-    area->ensureWidgetVisible(switcher, 0, 0);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(test::wholeInView(switcher));
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    const auto buttonsWhole = [&] {
+        EXPECT_TRUE(test::wholeInView(sheet->doneButton()));
+        EXPECT_TRUE(test::wholeInView(sheet->cancelButton()));
+        EXPECT_TRUE(test::wholeInView(sheet->switcher()));
+    };
+    const struct {
+        ImageSwitcherModes mode;
+        QWidget* row;
+    } modes[] = {{ImageSwitcherModes::rotate, button("rotateRightButton")},
+                 {ImageSwitcherModes::round, sheet->radiusSlider()},
+                 {ImageSwitcherModes::crop, nullptr}};
+    for (const int height : {593, 371}) {
+        SCOPED_TRACE(height);
+        sheet->setFixedSize(CropImageView::sheetSize.width(), height);
+        QCoreApplication::processEvents();
+        buttonsWhole();
+        for (const auto& chosen : modes) {
+            SCOPED_TRACE(int(chosen.mode));
+            QTest::mouseClick(sheet->switcher()->item(chosen.mode), Qt::LeftButton);
+            ASSERT_EQ(sheet->selectedSwitcherMode(), chosen.mode);
+            if (chosen.row)
+                EXPECT_TRUE(QTest::qWaitFor([&] { return bool(test::wholeInView(chosen.row)); }, 2000))
+                    << test::wholeInView(chosen.row).message();
+            buttonsWhole();
+        }
+        // By the keys: Rotate chosen with Space, then Tab all the way round.
+        QAbstractButton* rotate = sheet->switcher()->item(ImageSwitcherModes::rotate);
+        rotate->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rotate, Qt::Key_Space);
+        ASSERT_EQ(sheet->selectedSwitcherMode(), ImageSwitcherModes::rotate);
+        for (int press = 0; press < 8; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_TRUE(keys && sheet->isAncestorOf(keys));
+            EXPECT_TRUE(test::wholeInView(keys)) << press;
+        }
+    }
 }
 
 // Round (and Rotate) preview the picture as Done will leave it: cropped, fitted to the stage,

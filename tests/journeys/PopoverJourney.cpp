@@ -41,25 +41,76 @@ protected:
         frameAtRest(window);
     }
 
-    // The program's top-level object (its window on the screen) holding a showing object of
-    // that role and name, other than the editor's window.
-    Accessible windowHolding(const QString& role, const QString& name, const QString& editor)
+    static bool isEditor(const Accessible& top, const QString& editor)
     {
+        return top.name == editor || top.name == editor + QLatin1Char('*');
+    }
+
+    // The program's top-level object (its window on the screen) holding a showing object of
+    // that role and name, other than the editor's window; null when none shows now.
+    Accessible shownWindowHolding(const QString& role, const QString& name, const QString& editor)
+    {
+        for (const Accessible& top : screen().children) {
+            if (isEditor(top, editor) || top.extents.isEmpty())
+                continue;
+            for (const Accessible* object : top.flatten())
+                if (object->showing() && object->role == role && object->name == name)
+                    return top;
+        }
+        return {};
+    }
+
+    // Whether the editor shows nothing over it (no popover, sheet or tip), is in front and
+    // offers the button, enabled: a click on the button now opens its popover.
+    bool readyToOpen(const QString& editor, const QString& button)
+    {
+        const Accessible tree = screen();
+        const QStringList titles = desktop().windowTitles();
+        for (const Accessible& top : tree.children) {
+            // A tool tip of the button under the pointer is no window over the editor.
+            if (isEditor(top, editor) || top.role == QStringLiteral("tool tip")
+                || (!isPopover(top, titles) && top.role != QStringLiteral("dialog")))
+                continue;
+            for (const Accessible* object : top.flatten())
+                if (object->showing() && !object->extents.isEmpty())
+                    return false;
+        }
+        const QString front = desktop().activeWindowTitle();
+        if (front != editor && front != editor + QLatin1Char('*'))
+            return false;
+        for (const Accessible& top : tree.children)
+            if (isEditor(top, editor))
+                if (const Accessible* found = top.find(QStringLiteral("push button"), button))
+                    return found->showing() && found->has(AtSpi::stateEnabled);
+        return false;
+    }
+
+    // Clicks the button until its popover, holding the showing object of that role and name,
+    // is open, and gives the popover's window. A click that reaches the program while what was
+    // open before is still going away (its window closing, the keys coming back to the editor)
+    // can go by on a busy machine: the editor then stands ready with nothing open, and the
+    // button is clicked again. It is never clicked while something is open over the editor.
+    Accessible openBy(const QString& button, const QString& role, const QString& name, const QString& editor)
+    {
+        const QString what = QStringLiteral("a window of its own holding the %1 \"%2\"").arg(role, name);
         Accessible found;
-        waitUntil(
-            [&] {
-                for (const Accessible& top : screen().children) {
-                    if (top.name == editor || top.name == editor + QLatin1Char('*'))
-                        continue;
-                    for (const Accessible* object : top.flatten())
-                        if (object->showing() && object->role == role && object->name == name && !top.extents.isEmpty()) {
-                            found = top;
-                            return true;
-                        }
-                }
-                return false;
-            },
-            QStringLiteral("a window of its own holding the %1 \"%2\"").arg(role, name), 20);
+        const auto opened = [&] {
+            found = shownWindowHolding(role, name, editor);
+            return !found.isNull();
+        };
+        for (int attempt = 0; attempt < 4 && !opened(); ++attempt) {
+            waitUntil([&] { return opened() || readyToOpen(editor, button); },
+                      QStringLiteral("the editor \"%1\" in front with nothing over it and its button \"%2\" enabled")
+                          .arg(editor, button), 20);
+            if (!found.isNull())
+                break;
+            click(QStringLiteral("push button"), button, editor);
+            // What the program shows after the click: the popover, or the editor still ready
+            // with nothing open once the click has had its time.
+            for (Deadline deadline(5000); !opened() && !deadline.hasExpired();)
+                idle(100);
+        }
+        waitUntil(opened, what, 20);
         return found;
     }
 
@@ -166,8 +217,7 @@ protected:
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
         // Each picture once the screen has come to rest (a hover fading, the popover coming in).
         const QImage before(shotAtRest(QStringLiteral("before-") + button));
-        click(QStringLiteral("push button"), button, editor);
-        const Accessible window = windowHolding(role, inside, editor);
+        const Accessible window = openBy(button, role, inside, editor);
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
         const QImage after(shotAtRest(QStringLiteral("open-") + button, {}, before));
         const QString what = QStringLiteral("the %1 popover").arg(button);
@@ -241,8 +291,7 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     const QPoint aside(screenShown().size.width() / 2, screenShown().size.height() - 4);
     desktop().moveMouse(aside);
     const QImage before(shotAtRest(QStringLiteral("before-colour-popover")));
-    desktop().click(button.centre());
-    const Accessible window = windowHolding(QStringLiteral("label"), QStringLiteral("Color Picker"), editor);
+    const Accessible window = openBy(QStringLiteral("Slide Color"), QStringLiteral("label"), QStringLiteral("Color Picker"), editor);
     desktop().moveMouse(aside);
     const QImage opened(shotAtRest(QStringLiteral("colour-popover"), {}, before));
     const QString what = QStringLiteral("the colour popover");

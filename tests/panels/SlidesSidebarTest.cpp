@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cstdlib>
 
@@ -815,4 +816,32 @@ TEST_F(SlidesSidebarTest, AtEveryPixelRatioAnUndoneSlideLeavesNoTraceOnTheScreen
             << stale << " pixels left unpainted after the slide added after \""
             << qPrintable(after.blocks[0].textBlock()->content) << "\" was undone";
     }
+}
+
+// The wheel leaves the selected slide mostly under the main-idea card; a click on what shows of
+// it brings it out whole below the card, as a click on any other slide does.
+TEST_F(SlidesSidebarTest, TheSelectedSlideClickedUnderTheCardComesClearOfIt)
+{
+    const QList<Slide> many = startSevenSlides();
+    PresentationInspectorContentView* sidebar = show({324, 520});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QScrollBar* bar = sidebar->list()->verticalScrollBar();
+    viewModel->selectSlide(many[2].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()) && bar->maximum() > 0; }, 10000));
+    SlidePreviewView* selected = sidebar->thumbnail(many[2].id);
+    const auto picture = [&] {
+        return QRect(selected->mapTo(sidebar, selected->pictureRect().topLeft()), selected->pictureRect().size());
+    };
+    QWidget* viewport = sidebar->list()->viewport();
+    const QPoint inList(viewport->width() / 2, viewport->height() / 2);
+    for (int turn = 0; turn < 40 && picture().top() >= sidebar->clearOfCard().top(); ++turn) {
+        QWheelEvent wheel(inList, viewport->mapToGlobal(inList), QPoint(), QPoint(0, -15), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    }
+    ASSERT_LT(picture().top(), sidebar->clearOfCard().top()) << "the wheel put the slide under the card";
+    ASSERT_GT(picture().bottom(), sidebar->clearOfCard().top() + 10) << "its foot still shows";
+
+    test::clickAt(selected, selected->mapFrom(sidebar, QPoint(picture().center().x(), picture().bottom() - 4)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()) && sidebar->clearOfCard().contains(picture()); }, 5000));
 }
