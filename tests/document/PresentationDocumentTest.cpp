@@ -1533,6 +1533,10 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             DocumentCoordinator coordinator;
             auto alpha = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/talks/Alpha.ovrn"), QStringLiteral("Alpha"))));
             auto beta = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/Beta.ovrn"), QStringLiteral("Beta"))));
+            // No autosave but the one a case asks for: on a busy machine the setting's would come
+            // between the change and the save.
+            alpha->startAutoSaveTimer(3600);
+            beta->startAutoSaveTimer(3600);
             const QString path = alpha->fileURL()->toLocalFile();
             const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(place + QStringLiteral("/Other.ovrn")));
             QSignalSpy notices(alpha.get(), &PresentationDocument::saveNoticeChanged);

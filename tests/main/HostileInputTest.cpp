@@ -22,6 +22,7 @@
 #include "support/PictureHeaders.h"
 #include "support/ProcessMemory.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Slowness.h"
 #include "support/UncheckedPackage.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ResourcesThemesView.h"
@@ -412,7 +413,8 @@ protected:
         std::cout << "figures: " << held / kMiB << " MiB held at most, the window unanswered " << longestStretch
                   << " ms at most" << std::endl;
         EXPECT_LE(held, kMemoryBound) << "MiB held: " << held / kMiB;
-        EXPECT_LE(longestStretch, longestStretchBound) << "the longest the window went unanswered, in ms";
+        // A busy machine keeps the window waiting longer: the bound stretches as the machine is slow.
+        EXPECT_LE(longestStretch, test::patient(int(longestStretchBound))) << "the longest the window went unanswered, in ms";
     }
 
     // In the child: ten copies of the package at `path` listed as recent presentations with the

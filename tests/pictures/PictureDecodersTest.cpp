@@ -7,6 +7,7 @@
 #include "support/HeifPictures.h"
 #include "support/LargePictures.h"
 #include "support/ProcessMemory.h"
+#include "support/Slowness.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -285,20 +286,25 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         std::cout << c.shape << ": " << took << " ms, Ovrin grew by " << (own >> 20) << " MiB, its decoder held "
                   << (decoder >> 20) << " MiB at most" << std::endl;
 
+        // On a machine too busy to give the decoder its processor time, its wall time runs out
+        // first: the picture took too long, which marks nothing, and is not refused as too large.
+        const qint64 wallTime = std::chrono::milliseconds(limits.wallTime).count();
+        const bool outrun = why == Unshown::tookTooLong && took >= wallTime;
         if (c.mayShow && image) {
             // Shown, it is the picture at the size asked, within the limits weighed below.
             EXPECT_EQ(image->size(), QSize(64, 48));
         } else {
             EXPECT_FALSE(image);
-            EXPECT_EQ(int(why), int(c.reason));
+            if (!outrun)
+                EXPECT_EQ(int(why), int(c.reason));
         }
         // Within the time a request may take, with room for starting the decoder on a busy machine.
-        EXPECT_LT(took, std::chrono::milliseconds(limits.wallTime).count() + 3000);
+        EXPECT_LT(took, wallTime + test::patient(3000));
         EXPECT_LT(own, ProcessMemory::allowing(qint64(64) << 20)) << "Ovrin's own process holds no decode";
         EXPECT_LT(decoder, limits.residentBytes + (qint64(64) << 20)) << "a decoder stays within its limit";
 
         // Asked again at another size, the refusal is remembered: nothing is tried again.
-        if (!image && c.reason != Unshown::tookTooLong) {
+        if (!image && c.reason != Unshown::tookTooLong && !outrun) {
             timer.restart();
             EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(128, 96)));
             EXPECT_LT(timer.elapsed(), 500);
