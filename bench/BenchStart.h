@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/HeapThresholds.h"
 #include "theme/FontRegistry.h"
 
 #include <QBuffer>
@@ -14,10 +15,12 @@
 
 namespace ovrin::bench {
 
-// Every benchmark starts as the application does: the shipped fonts registered before anything
-// can ask Qt for fonts, and offscreen unless told otherwise. Called before the application object.
+// Every benchmark starts as the application does: the heap's thresholds set, the shipped fonts
+// registered before anything can ask Qt for fonts, and offscreen unless told otherwise. Called
+// before the application object.
 inline void prepareStart()
 {
+    setHeapThresholds();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FontRegistry::shared().ensureRegistered();

@@ -22,6 +22,7 @@
 #include "platform/Defaults.h"
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/HeapThresholds.h"
 #include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/NamedImages.h"
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
 {
     // Before any thread starts: room for the files a person opens, and for the threads Qt starts.
     ovrin::raiseOpenFilesLimit();
+    ovrin::setHeapThresholds();
     // Before anything reads a picture: the limit the decoders hold pictures to holds here too.
     ovrin::ImageDecoder::holdAllocationLimit();
     // Every option is answered before Qt looks for a display: help, the version and a mistake

@@ -27,10 +27,10 @@ PictureShrinker::PictureShrinker(const QSize& own, const QSize& result, QImage::
     if (own.isEmpty())
         return;
     const QSize size = sizeFor(own, result);
+    // Its rows are filled as they are reached; result() fills those that were not.
     m_result = QImage(size, format);
     if (m_result.isNull())
         return;
-    m_result.fill(format == QImage::Format_RGB32 ? 0xff000000u : 0u);
     if (size != own) {
         const qsizetype sums = qsizetype(size.width()) * 4;
         m_sums.resize(sums);
@@ -102,8 +102,19 @@ void PictureShrinker::flush()
     const quint64 count = quint64(m_own.width()) * quint64(m_own.height());
     auto* line = reinterpret_cast<QRgb*>(m_result.scanLine(m_row));
     const quint64* sums = m_sums.constData();
-    // Rounded to the nearest: a mean of premultiplied pixels stays premultiplied.
-    const auto mean = [count](quint64 sum) { return int((sum + count / 2) / count); };
+    // Rounded to the nearest: a mean of premultiplied pixels stays premultiplied. Divided by
+    // multiplying with the inverse, then put right where that missed the whole quotient by one:
+    // a division of 64 bits for each channel took as long as decoding the picture.
+    const double inverse = 1.0 / double(count);
+    const auto mean = [count, inverse](quint64 sum) {
+        const quint64 rounded = sum + count / 2;
+        quint64 quotient = quint64(double(rounded) * inverse);
+        if (quotient * count > rounded)
+            --quotient;
+        else if ((quotient + 1) * count <= rounded)
+            ++quotient;
+        return int(quotient);
+    };
     for (int x = 0, width = m_result.width(); x < width; ++x, sums += 4)
         line[x] = qRgba(mean(sums[1]), mean(sums[2]), mean(sums[3]), mean(sums[0]));
     std::swap(m_sums, m_next);
@@ -113,6 +124,12 @@ void PictureShrinker::flush()
 
 QImage PictureShrinker::result()
 {
+    const int reached = m_result.size() == m_own ? m_rows : m_row;
+    const QRgb none = m_result.format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
+    for (int y = reached; y < m_result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_result.scanLine(y));
+        std::fill(line, line + m_result.width(), none);
+    }
     return std::move(m_result);
 }
 

@@ -31,20 +31,16 @@ std::unique_ptr<QTemporaryFile> pdfFile()
     return file;
 }
 
-// No picture at all: where a slide's words lie does not depend on its pictures.
-class NoPictures : public SlideImageSource {
-public:
-    Picture picture(const QString&, const QSize&) const override { return {}; }
-};
-
 // A page that shows none of its slide's words would pass for the slide: such a slide fails
-// instead, and is left out and said as a slide that cannot be drawn is.
+// instead, and is left out and said as a slide that cannot be drawn is. Told from the layout
+// the page is drawn with.
 void drawPage(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
               const SlideImageSource& images)
 {
-    if (!SlideLayout(slide, theme, 1, NoPictures()).showsItsWords())
+    const std::optional<SlideLayout> layout = SlideRenderView::layOut(painter, rect, slide, theme, images);
+    if (!layout || !layout->showsItsWords())
         throw Error(QStringLiteral("None of the slide's words lies on its page."));
-    SlideRenderView::paint(painter, rect, slide, theme, images);
+    SlideRenderView::paint(painter, rect, *layout);
 }
 
 struct Pass {

@@ -40,7 +40,10 @@ std::optional<QByteArray> inflated(const QByteArray& data)
 
 QByteArray PDFObjects::compressed(const QByteArray& data)
 {
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> out(libdeflate_alloc_compressor(6),
+    // At the quickest level: the pages' contents take a few parts in a thousand more of the file,
+    // and are compressed several times as fast in the export's last step, which runs alone once
+    // the pages are drawn.
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> out(libdeflate_alloc_compressor(1),
                                                                                             &libdeflate_free_compressor);
     QByteArray result(qsizetype(libdeflate_zlib_compress_bound(out.get(), size_t(data.size()))), Qt::Uninitialized);
     result.truncate(qsizetype(

@@ -75,8 +75,9 @@ PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::sha
       m_stopAtCancel(m_progress->stopToken(), [stopping = m_stopping]() mutable { stopping.request_stop(); })
 {
     if (standIns) {
-        m_streams = std::make_unique<QTemporaryFile>(AppPaths::privateFolder() + QStringLiteral("/export-XXXXXX.pictures"));
-        if (!m_streams->open())
+        m_streams = std::make_shared<Streams>();
+        m_streams->file = std::make_unique<QTemporaryFile>(AppPaths::privateFolder() + QStringLiteral("/export-XXXXXX.pictures"));
+        if (!m_streams->file->open())
             m_streams.reset();
     }
     const double width = SlideLayout::columnWidth(theme);
@@ -88,13 +89,15 @@ PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::sha
             auto found = m_byPath.constFind(image->imagePath);
             if (found == m_byPath.constEnd()) {
                 found = m_byPath.insert(image->imagePath, m_entries.size());
-                m_entries.append({image->imagePath, {}, page, page, 0, {}, false, {}, {}, {}});
+                m_entries.append({image->imagePath, {}, page, page, 0, {}, false, {}});
             }
             Entry& entry = m_entries[*found];
             entry.boxes.append(SlideLayout::imageBox(*image, width).size());
             entry.lastPage = page;
         }
     }
+    if (m_streams)
+        m_streams->stored.resize(m_entries.size());
     // What a picture takes decoded, at most: its largest box filled at the page's resolution. Told
     // without reading its file, whose header may be slow to read (a picture's text).
     for (Entry& entry : m_entries) {
@@ -127,36 +130,35 @@ QSize PDFPictures::decodedSize(const QSize& ownSize, const QList<QSizeF>& boxes)
     return QSize(pixels(ownSize.width()), pixels(ownSize.height())).boundedTo(ownSize);
 }
 
-void PDFPictures::start(Entry& entry)
+void PDFPictures::start(qsizetype index)
 {
+    Entry& entry = m_entries[index];
     entry.started = true;
     DecodedPictureCache::OwnDecode decode;
     decode.size = [boxes = entry.boxes](const QSize& own) { return decodedSize(own, boxes); };
     decode.wanted = [wanted = m_wanted, progress = m_progress] { return *wanted && !progress->isCancelled(); };
     decode.stop = m_stopping.get_token();
-    // Encoded for the PDF on the decode's worker, side by side with the others; what the page
-    // then draws is its stand-in, and the decoded pixels go at once. Without a file to keep
-    // encoded pictures in, the PDF engine takes 32-bit RGB: converting here spares the drawing
-    // thread.
-    if (m_streams)
-        entry.encoded = std::make_shared<Encoded>();
-    decode.finish = [encoded = entry.encoded](Picture& picture) {
+    // Encoded for the PDF on the decode's worker, side by side with the others, and written to
+    // the file at once; what the page then draws is its stand-in, and the decoded pixels go.
+    // Without a file to keep encoded pictures in, the PDF engine takes 32-bit RGB: converting
+    // here spares the drawing thread.
+    decode.finish = [streams = m_streams, index](Picture& picture) {
         if (picture.kind != Picture::Kind::image || picture.image.isNull())
             return;
         const bool alpha = picture.image.hasAlphaChannel();
-        if (!encoded) {
+        if (!streams) {
             if (!alpha && !picture.image.isGrayscale() && picture.image.format() != QImage::Format_RGB32)
                 picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
             return;
         }
         const QImage image = picture.image.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-        std::optional<QByteArray> jpeg = jpegOf(image);
+        const std::optional<QByteArray> jpeg = jpegOf(image);
         if (!jpeg)
             return;
-        encoded->size = image.size();
-        encoded->jpeg = std::move(*jpeg);
-        if (alpha)
-            encoded->alpha = PDFObjects::compressed(alphaOf(image));
+        if (!streams->store(index, image.size(), *jpeg, alpha ? PDFObjects::compressed(alphaOf(image)) : QByteArray())) {
+            picture = Picture{Picture::Kind::unshown, {}, {}, QStringLiteral("Picture could not be stored")};
+            return;
+        }
         picture.size = picture.placedSize();
         picture.image = QImage();
     };
@@ -178,9 +180,9 @@ void PDFPictures::startPage(qsizetype index)
     while (m_next < m_entries.size()) {
         Entry& entry = m_entries[m_next];
         const bool needed = entry.firstPage <= index;
-        if (!needed && ahead > 0 && ahead + entry.bytes > aheadBytes)
+        if (!m_streams && !needed && ahead > 0 && ahead + entry.bytes > aheadBytes)
             break;
-        start(entry);
+        start(m_next);
         if (!needed)
             ahead += entry.bytes;
         ++m_next;
@@ -205,21 +207,35 @@ SlideImageSource::Picture PDFPictures::picture(const QString& imagePath, const Q
 SlideImageSource::Picture PDFPictures::drawn(qsizetype index, const Picture& decoded) const
 {
     Entry& entry = m_entries[index];
-    if (decoded.kind != Picture::Kind::image || (!entry.stored && (!entry.encoded || entry.encoded->jpeg.isEmpty())))
+    if (decoded.kind != Picture::Kind::image || !m_streams)
         return decoded;
-    if (!entry.stored) {
-        // Written here, in page order, so that what waits in memory is only what is ahead.
-        const Encoded& encoded = *entry.encoded;
-        Stored stored{encoded.size, m_streams->pos(), encoded.jpeg.size(), 0, 0};
-        stored.alpha = stored.jpeg + stored.jpegSize;
-        stored.alphaSize = encoded.alpha.size();
-        if (m_streams->write(encoded.jpeg) != stored.jpegSize || m_streams->write(encoded.alpha) != stored.alphaSize)
-            return Picture{Picture::Kind::unshown, {}, {}, QStringLiteral("Picture could not be stored")};
-        entry.stored = stored;
-        entry.standIn = standInFor(index, stored.alphaSize > 0);
-        entry.encoded.reset();
+    if (entry.standIn.isNull()) {
+        // Not encoded: the picture itself, which the PDF engine encodes.
+        const std::optional<Stored> stored = m_streams->storedOf(index);
+        if (!stored)
+            return decoded;
+        entry.standIn = standInFor(index, stored->alphaSize > 0);
     }
     return Picture{Picture::Kind::image, entry.standIn, decoded.placedSize()};
+}
+
+bool PDFPictures::Streams::store(qsizetype index, const QSize& size, const QByteArray& jpeg, const QByteArray& alpha)
+{
+    QMutexLocker lock(&mutex);
+    if (closed)
+        return false;
+    Stored where{size, file->pos(), jpeg.size(), 0, alpha.size()};
+    where.alpha = where.jpeg + where.jpegSize;
+    if (file->write(jpeg) != where.jpegSize || file->write(alpha) != where.alphaSize)
+        return false;
+    stored[index] = where;
+    return true;
+}
+
+std::optional<PDFPictures::Stored> PDFPictures::Streams::storedOf(qsizetype index)
+{
+    QMutexLocker lock(&mutex);
+    return stored.value(index);
 }
 
 bool PDFPictures::putStreams(PDFObjects& objects) const
@@ -237,8 +253,15 @@ bool PDFPictures::putStreams(PDFObjects& objects) const
         while (it.hasNext())
             images.insert(it.next().captured(1).toInt());
     }
+    if (!m_streams)
+        return false;
+    // The file is read from here on: the decodes no page asked for write nothing more to it.
+    {
+        QMutexLocker lock(&m_streams->mutex);
+        m_streams->closed = true;
+    }
     const bool drawnAny =
-        std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) { return entry.stored.has_value(); });
+        std::any_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) { return !entry.standIn.isNull(); });
     if (drawnAny && images.isEmpty())
         return false;
     bool left = false;
@@ -250,11 +273,12 @@ bool PDFPictures::putStreams(PDFObjects& objects) const
         if (!data || !data->startsWith(standInMark) || data->size() < standInMark.size() + 4)
             continue;
         const qsizetype index = qFromBigEndian<quint32>(data->constData() + standInMark.size());
-        if (index >= m_entries.size() || !m_entries[index].stored) {
+        const std::optional<Stored> found = index < m_entries.size() ? m_streams->storedOf(index) : std::nullopt;
+        if (!found) {
             left = true;
             continue;
         }
-        const Stored& stored = *m_entries[index].stored;
+        const Stored& stored = *found;
         const QByteArray size = "/Width " + QByteArray::number(stored.size.width()) + "\n/Height "
                               + QByteArray::number(stored.size.height()) + "\n/BitsPerComponent 8\n";
         QByteArray entries = "/Type /XObject\n/Subtype /Image\n" + size + "/ColorSpace /DeviceRGB\n/Filter /DCTDecode\n";
@@ -266,9 +290,9 @@ bool PDFPictures::putStreams(PDFObjects& objects) const
             }
             entries += "/SMask " + QByteArray::number(*mask) + " 0 R\n";
             objects.replaceStream(*mask, "/Type /XObject\n/Subtype /Image\n" + size + "/ColorSpace /DeviceGray\n/Filter /FlateDecode\n",
-                                  *m_streams, stored.alpha, stored.alphaSize);
+                                  *m_streams->file, stored.alpha, stored.alphaSize);
         }
-        objects.replaceStream(number, entries, *m_streams, stored.jpeg, stored.jpegSize);
+        objects.replaceStream(number, entries, *m_streams->file, stored.jpeg, stored.jpegSize);
     }
     return !left;
 }

@@ -188,16 +188,31 @@ void SlideRenderView::setTheme(Theme theme)
 void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
                             const SlideImageSource& images)
 {
+    if (const std::optional<SlideLayout> layout = layOut(painter, rect, slide, theme, images))
+        paint(painter, rect, *layout);
+}
+
+std::optional<SlideLayout> SlideRenderView::layOut(QPainter& painter, const QRectF& rect, const Slide& slide,
+                                                   const Theme& theme, const SlideImageSource& images)
+{
     // Fitted to the pixels the rectangle covers: at a fractional scale a widget's rectangle
     // ends part-way across the window's last pixel.
     const QRectF frame = SlideLayout::frame(onDevicePixels(painter, rect));
     if (frame.isEmpty())
-        return;
+        return std::nullopt;
     const double scale = frame.width() / SlideLayout::referenceWidth;
     // Pictures are decoded for the device pixels they cover.
     const QTransform& toDevice = painter.deviceTransform();
     const double pixelRatio = std::hypot(toDevice.m11(), toDevice.m12());
-    const SlideLayout layout(slide, theme, scale, images, pixelRatio > 0 ? pixelRatio : 1);
+    return SlideLayout(slide, theme, scale, images, pixelRatio > 0 ? pixelRatio : 1);
+}
+
+void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const SlideLayout& layout)
+{
+    const QRectF frame = SlideLayout::frame(onDevicePixels(painter, rect));
+    if (frame.isEmpty())
+        return;
+    const double scale = frame.width() / SlideLayout::referenceWidth;
 
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 
 namespace ovrin {
@@ -31,6 +33,12 @@ public:
     // so no edge is blended with what lies beside it. The painter's state is left as it was.
     static void paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
                       const SlideImageSource& images = SlideImageSource());
+    // The same in two steps, for a drawing that looks at the layout first: the slide laid out as
+    // paint() lays it out for `rect` on the painter's device (none where it draws nothing), then
+    // drawn with that layout into the same rectangle.
+    static std::optional<SlideLayout> layOut(QPainter& painter, const QRectF& rect, const Slide& slide,
+                                             const Theme& theme, const SlideImageSource& images = SlideImageSource());
+    static void paint(QPainter& painter, const QRectF& rect, const SlideLayout& layout);
 
     // Draws a laid-out picture (or the gray placeholder) the renderer's way: shrunk with a
     // proper filter and its corners rounded at the device's resolution. The slide canvas

@@ -3,6 +3,7 @@
 #include "render/DecodedPictureCache.h"
 #include "render/PDFExportProgress.h"
 #include "render/PDFPictures.h"
+#include "render/SlideLayout.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,48 @@ TEST(PDFPictures, ThePageDrawsAStandInForAPictureEncodedWhereItWasDecoded)
                 first = picture.image.cacheKey();
             EXPECT_EQ(picture.image.cacheKey(), first) << c.name << " page " << page;
         }
+    }
+}
+
+// Where the pages draw stand-ins, a picture that waits for its page holds only its place in the
+// file of encoded pictures: every page's picture is decoded while the first page is drawn, beyond
+// what decoded pictures waiting ahead could hold, so that the decoders never wait for the drawing.
+// Their files may go once the first page is drawn.
+TEST(PDFPictures, StandInsForEveryPageArePreparedWhileTheFirstPageIsDrawn)
+{
+    ScopedAppPaths paths;
+    QImage photo(1200, 800, QImage::Format_RGB32);
+    photo.fill(QColor(90, 140, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "jpeg"));
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 110;
+    // Each drawn 420 points high in a box of the column's width: room for a few of them ahead.
+    const qint64 boxBytes = qint64(std::ceil(SlideLayout::columnWidth(theme) * PDFPictures::pixelsPerUnit))
+                          * qint64(std::ceil(420 * PDFPictures::pixelsPerUnit)) * 4;
+    const int pageCount = int(PDFPictures::aheadBytes / boxBytes) + 4;
+    QList<Slide> pages;
+    QStringList files;
+    for (int i = 0; i < pageCount; ++i) {
+        files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo-%1.jpeg").arg(i);
+        writeAll(files.last(), bytes);
+        pages << slideOf({imageBlock(files[i], 420)});
+    }
+
+    PDFPictures pictures(pages, theme);
+    pictures.startPage(0);
+    ASSERT_EQ(pictures.picture(files.first()).kind, SlideImageSource::Picture::Kind::image);
+    ASSERT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::shared().isIdle(); }, 20000));
+    for (const QString& file : std::as_const(files))
+        ASSERT_TRUE(QFile::remove(file));
+    for (int i = 0; i < pageCount; ++i) {
+        pictures.startPage(i);
+        const SlideImageSource::Picture picture = pictures.picture(files[i]);
+        ASSERT_EQ(picture.kind, SlideImageSource::Picture::Kind::image) << "page " << i;
+        EXPECT_LE(qint64(picture.image.width()) * picture.image.height(), 16) << "page " << i;
+        EXPECT_EQ(picture.placedSize(), QSize(1200, 800)) << "page " << i;
     }
 }
 
