@@ -1152,7 +1152,19 @@ void Journey::chooseImage(const QString& window, const QString& path)
 
 void Journey::enterFileName(const QString& path, const QString& dialog)
 {
-    type(path, click(QStringLiteral("text"), QStringLiteral("File name:"), dialog), Typing::over);
+    const Accessible field = type(path, click(QStringLiteral("text"), QStringLiteral("File name:"), dialog), Typing::over);
+    // Return only once the field holds the whole path: on a busy machine the dialog's completer
+    // can still be answering what was typed. Typed again where it holds something else.
+    for (int attempt = 1; textOf(field) != path; ++attempt) {
+        Deadline deadline(2000);
+        while (textOf(field) != path && !deadline.hasExpired())
+            idle(100);
+        if (textOf(field) == path)
+            break;
+        if (attempt == 3)
+            fail(QStringLiteral("the file name field holding %1, not \"%2\"").arg(path, textOf(field)));
+        type(path, field, Typing::over);
+    }
     m_desktop->key(QStringLiteral("Return"));
 }
 
