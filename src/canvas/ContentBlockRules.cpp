@@ -10,7 +10,6 @@ namespace ovrin {
 namespace {
 
 constexpr double minimumContentWidth = 100;
-constexpr double minimumSlideScale = 0.4;
 
 } // namespace
 
@@ -56,8 +55,7 @@ double ContentBlockRules::controlColumnWidth(const CanvasLayout& layout)
 
 double ContentBlockRules::slideScale(const CanvasLayout& layout)
 {
-    const QSizeF size = layout.availableSize;
-    return std::max(std::max(size.width(), size.height()) / SlideLayout::referenceWidth, minimumSlideScale);
+    return std::max(layout.availableSize.width() / SlideLayout::referenceWidth, minimumSlideScale);
 }
 
 double ContentBlockRules::imageHeight(const ImageBlock& block, const CanvasLayout& layout)
