@@ -4,6 +4,7 @@
 #include "theme/VariableFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -56,6 +57,12 @@ double ContentBlockRules::controlColumnWidth(const CanvasLayout& layout)
 double ContentBlockRules::slideScale(const CanvasLayout& layout)
 {
     return std::max(layout.availableSize.width() / SlideLayout::referenceWidth, minimumSlideScale);
+}
+
+QMarginsF ContentBlockRules::contentPadding(const CanvasConfiguration& config, const Theme& theme, const CanvasLayout& layout)
+{
+    const double across = std::round(std::max(theme.contentMargins, 0.0) * slideScale(layout));
+    return {across, config.blockPadding.top(), across, config.blockPadding.bottom()};
 }
 
 double ContentBlockRules::imageHeight(const ImageBlock& block, const CanvasLayout& layout)

@@ -34,6 +34,10 @@ public:
     // degenerate layout drawable: the slide canvas makes its area at least that large.
     static double slideScale(const CanvasLayout& layout);
     static constexpr double minimumSlideScale = 0.05;
+    // The inset of a block's content: across, the theme's margin at the canvas's scale (to the
+    // whole point), so texts, pictures and tables run the width of the slide's column; down, the
+    // canvas's block padding.
+    static QMarginsF contentPadding(const CanvasConfiguration& config, const Theme& theme, const CanvasLayout& layout);
     static double imageHeight(const ImageBlock& block, const CanvasLayout& layout);
     static double imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout);
 

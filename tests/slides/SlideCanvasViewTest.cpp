@@ -1135,46 +1135,51 @@ TEST_F(SlideCanvasViewTest, TheSlideTakesTheLargestAreaOfItsShapeInTheRoom)
 // handle measures its drags in the layout the card is drawn in.
 TEST_F(SlideCanvasViewTest, TheCardKeepsTheSlidesShapeInAnyRoom)
 {
-    open({textBlock(BlockType::h1, "Why small teams ship the features their customers love first"),
+    open({textBlock(BlockType::h1, "Why the smallest teams keep shipping the features their customers love first"),
           image(QString(), 400)});
     const Theme& theme = presentationViewModel->presentation().theme;
     for (const QSize size : {QSize(440, 900), QSize(1400, 500), QSize(1200, 800)}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         window->resize(size);
-        QTRY_COMPARE(screen->size(), size);
-        QTRY_VERIFY(content()->card()->canvasLayout()
-                    && content()->card()->canvasLayout() == SlideCanvasView::slideLayout(*screen->canvas()->canvasLayout()));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::optional<CanvasLayout>& room = screen->canvas()->canvasLayout();
+            return screen->size() == size && room && content()->card()->canvasLayout() == SlideCanvasView::slideLayout(*room);
+        }));
         const CanvasLayout layout = *content()->card()->canvasLayout();
         EXPECT_EQ(model().canvasLayout(), layout);
 
         // The slide's area is the scroll area less the control column of a wide room.
         const QScrollArea* area = content()->scrollArea();
         const double column = ContentBlockRules::controlColumnWidth(layout);
-        EXPECT_NEAR((area->width() - column) / area->height(), 16.0 / 9, 0.01) << area->width() << " x " << area->height();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs((area->width() - column) / area->height() - 16.0 / 9) < 0.01; }))
+            << area->width() << " x " << area->height();
 
-        // The blocks run the area's whole width (no scroll bar takes from it), and the picture
-        // lies wholly within it.
+        // The picture's box lies wholly within the area's view, at the slide's scale.
         const ContentBlockView* picture = content()->row(slide().blocks[1].id());
-        QTRY_COMPARE(picture->width(), area->width());
-        QTRY_VERIFY(area->rect().contains(QRect(picture->mapTo(area, QPoint()), picture->size())));
-    }
+        const QWidget* view = area->viewport();
+        const auto box = [&] {
+            const QRect inner = picture->contentRect().marginsRemoved(
+                ContentBlockRules::contentPadding(SlideCanvasView::configuration(), theme, layout).toMargins());
+            return inner.translated(picture->mapTo(view, QPoint()));
+        };
+        const double height = 400 * ContentBlockRules::slideScale(layout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->rect().contains(box()) && std::abs(box().height() - height) <= 1; }))
+            << box().width() << " x " << box().height() << " at " << box().x() << ", " << box().y() << " in " << view->width()
+            << " x " << view->height();
 
-    // Where the block's inset is the theme's margin at the canvas's scale (a slide 420 points
-    // wide), the title breaks into the slide's very lines; counted in lines of its font.
-    window->resize(440, 900);
-    QTRY_COMPARE(content()->card()->canvasLayout()->availableSize.width(), 420.0);
-    const double s = ContentBlockRules::slideScale(*content()->card()->canvasLayout());
-    const SlideLayout rendered(slide(), theme, s, SlideImageSource());
-    const int slideLines = std::get<SlideLayout::Text>(rendered.blocks[0].content).layout->lineCount();
-    EXPECT_GT(slideLines, 1);
-    const QWidget* display = content()->row(slide().blocks[0].id())->findChild<QWidget*>(
-        QStringLiteral("contentBlockDisplay"));
-    ASSERT_TRUE(display);
-    const auto canvasLines = [&] {
-        const double line = BlockDrawing::textHeight(QStringLiteral("A"), display->font(), 1e6);
-        return int(std::lround((display->height() - 16) / line));
-    };
-    QTRY_COMPARE(canvasLines(), slideLines);
+        // The title breaks into the slide's lines, counted in lines of its font.
+        const SlideLayout rendered(slide(), theme, ContentBlockRules::slideScale(layout), SlideImageSource());
+        const int slideLines = std::get<SlideLayout::Text>(rendered.blocks[0].content).layout->lineCount();
+        const QWidget* display =
+            content()->row(slide().blocks[0].id())->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
+        ASSERT_TRUE(display);
+        const auto canvasLines = [&] {
+            const double line = BlockDrawing::textHeight(QStringLiteral("A"), display->font(), 1e6);
+            return int(std::lround((display->height() - 16) / line));
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return canvasLines() == slideLines; }))
+            << canvasLines() << " lines on the canvas, " << slideLines << " on the slide";
+    }
 }
 
 TEST_F(SlideCanvasViewTest, CommandsActOnTheOwnPresentationOnly)
