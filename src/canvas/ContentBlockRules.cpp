@@ -4,13 +4,13 @@
 #include "theme/VariableFont.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
 namespace {
 
 constexpr double minimumContentWidth = 100;
-constexpr double minimumSlideScale = 0.4;
 
 } // namespace
 
@@ -56,8 +56,13 @@ double ContentBlockRules::controlColumnWidth(const CanvasLayout& layout)
 
 double ContentBlockRules::slideScale(const CanvasLayout& layout)
 {
-    const QSizeF size = layout.availableSize;
-    return std::max(std::max(size.width(), size.height()) / SlideLayout::referenceWidth, minimumSlideScale);
+    return std::max(layout.availableSize.width() / SlideLayout::referenceWidth, minimumSlideScale);
+}
+
+QMarginsF ContentBlockRules::contentPadding(const CanvasConfiguration& config, const Theme& theme, const CanvasLayout& layout)
+{
+    const double across = std::round(std::max(theme.contentMargins, 0.0) * slideScale(layout));
+    return {across, config.blockPadding.top(), across, config.blockPadding.bottom()};
 }
 
 double ContentBlockRules::imageHeight(const ImageBlock& block, const CanvasLayout& layout)

@@ -29,9 +29,15 @@ public:
     // Width of the side arrangement's control column (the trailing margin).
     static double controlColumnWidth(const CanvasLayout& layout);
 
-    // Canvas points per slide unit: the larger side over 1920, at least 0.4. Images and
-    // slide text are shown at this scale.
+    // Canvas points per slide unit: the width of the slide's area over 1920, so images and
+    // slide text are shown as the slide shows them at that width. The least scale only keeps a
+    // degenerate layout drawable: the slide canvas makes its area at least that large.
     static double slideScale(const CanvasLayout& layout);
+    static constexpr double minimumSlideScale = 0.05;
+    // The inset of a block's content: across, the theme's margin at the canvas's scale (to the
+    // whole point), so texts, pictures and tables run the width of the slide's column; down, the
+    // canvas's block padding.
+    static QMarginsF contentPadding(const CanvasConfiguration& config, const Theme& theme, const CanvasLayout& layout);
     static double imageHeight(const ImageBlock& block, const CanvasLayout& layout);
     static double imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout);
 

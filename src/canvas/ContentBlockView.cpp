@@ -66,6 +66,15 @@ public:
         });
     }
 
+    void setPadding(const QMarginsF& padding)
+    {
+        if (padding == m_padding)
+            return;
+        m_padding = padding;
+        m_measured.reset();
+        update();
+    }
+
     void showText(const TextBlock& block, const QColor& color, const QFont& font)
     {
         m_image.reset();
@@ -310,6 +319,7 @@ void ContentBlockView::refresh()
     const bool lookChanged =
         !m_lastInputs || !(m_lastInputs->layout == inputs.layout) || m_lastInputs->block.type() != inputs.block.type();
     m_lastInputs = std::move(inputs);
+    m_padding = ContentBlockRules::contentPadding(m_config, theme, m_layout);
     setAccessibleName(tr("%1 block").arg(ContentBlockRules::styleName(m_block.type())));
     // The display forms take no presses: a press on one is the row's, which keeps the mouse
     // (and a drag that follows) when the focus swaps the form for the editing one.
@@ -324,9 +334,10 @@ void ContentBlockView::refresh()
         m_table->setFonts(ContentBlockRules::tableFonts(theme, m_layout));
     } else {
         if (!m_display) {
-            m_display = new ContentBlockDisplay(m_config.blockPadding, this);
+            m_display = new ContentBlockDisplay(m_padding, this);
             m_display->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
+        m_display->setPadding(m_padding);
         if (const TextBlock* text = m_block.textBlock())
             m_display->showText(*text, ContentBlockRules::blockTextColor(*text, slide, theme),
                                 ContentBlockRules::textFont(text->type, theme, m_layout));
@@ -371,6 +382,7 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
         m_textEditor->setColors(ContentBlockRules::blockTextColor(*text, slide, theme),
                                 ContentBlockRules::placeholderColor(slide, theme));
         m_textEditor->setTextFont(ContentBlockRules::textFont(text->type, theme, m_layout));
+        m_textEditor->setHorizontalPadding(int(m_padding.left()));
     } else if (m_textEditor) {
         // Later, not now: the focus may leave from inside the editor's own key handler.
         m_textEditor->hide();
@@ -445,7 +457,7 @@ ContentBlockRules::Arrangement ContentBlockView::arrangement() const
 
 double ContentBlockView::contentHeight(double width) const
 {
-    const QMarginsF& padding = m_config.blockPadding;
+    const QMarginsF& padding = m_padding;
     if (m_textEditor)
         return m_textEditor->heightForWidth(int(std::floor(width)));
     if (m_tableEditor) {
@@ -522,13 +534,13 @@ void ContentBlockView::placeChildren()
     const Geometry g = geometry();
     const QRect content = g.content.toAlignedRect();
     if (m_table)
-        m_table->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
+        m_table->setGeometry(content.marginsRemoved(m_padding.toMargins()));
     if (m_display)
         m_display->setGeometry(content);
     if (m_textEditor)
         m_textEditor->setGeometry(content);
     if (m_tableEditor)
-        m_tableEditor->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
+        m_tableEditor->setGeometry(content.marginsRemoved(m_padding.toMargins()));
     m_controls->setGeometry(g.controls.toAlignedRect());
     const QSize button = m_controlButton->size();
     const bool image = m_block.type() == BlockType::image;

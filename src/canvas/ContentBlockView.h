@@ -145,6 +145,8 @@ private:
     SlideViewModel& m_viewModel;
     PresentationViewModel& m_presentationViewModel;
     CanvasConfiguration m_config;
+    // The inset of the content (ContentBlockRules::contentPadding).
+    QMarginsF m_padding;
     bool m_dropTarget = false;
 
     ContentBlockDisplay* m_display = nullptr;

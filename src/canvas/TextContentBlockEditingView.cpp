@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace ovrin {
@@ -170,6 +171,16 @@ void TextContentBlockEditingView::setTextFont(const QFont& font)
     reportHeight();
 }
 
+void TextContentBlockEditingView::setHorizontalPadding(int padding)
+{
+    if (padding == m_horizontalPadding)
+        return;
+    m_horizontalPadding = padding;
+    m_field->setGeometry(rect().marginsRemoved(fieldMargins()));
+    updateGeometry();
+    reportHeight();
+}
+
 void TextContentBlockEditingView::setColors(std::optional<QColor> textColor, std::optional<QColor> placeholderColor)
 {
     m_textColor = textColor;
@@ -309,7 +320,8 @@ void TextContentBlockEditingView::endTyping()
 QMargins TextContentBlockEditingView::fieldMargins() const
 {
     const int inner = int(m_field->document()->documentMargin());
-    return {horizontalPadding - inner, verticalPadding - inner, horizontalPadding - inner, verticalPadding - inner};
+    const int across = std::max(m_horizontalPadding - inner, 0);
+    return {across, verticalPadding - inner, across, verticalPadding - inner};
 }
 
 int TextContentBlockEditingView::heightForWidth(int width) const
@@ -321,7 +333,7 @@ int TextContentBlockEditingView::heightForWidth(int width) const
 
 QSize TextContentBlockEditingView::sizeHint() const
 {
-    const int width = std::max(this->width(), EnhancedTextField::unlaidOutWidth + 2 * horizontalPadding);
+    const int width = std::max(this->width(), EnhancedTextField::unlaidOutWidth + 2 * m_horizontalPadding);
     return {width, heightForWidth(width)};
 }
 

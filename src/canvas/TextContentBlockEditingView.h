@@ -16,8 +16,8 @@ class EnhancedTextField;
 class PresentationViewModel;
 class SlideViewModel;
 
-// The editor of a focused text block on the canvas: one EnhancedTextField padded 24 across
-// and 8 down, with the canvas's typing rules (TextEditingRules). Every user edit goes
+// The editor of a focused text block on the canvas: one EnhancedTextField padded across as
+// the block's display form is (24 until told) and 8 down, with the canvas's typing rules (TextEditingRules). Every user edit goes
 // through SlideViewModel on a copy of the slide written back through the binding. Text that
 // arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
 // it records no undo step and keeps the redo history. A block added or removed by a key
@@ -46,6 +46,8 @@ public:
     void setColors(std::optional<QColor> textColor, std::optional<QColor> placeholderColor);
     // The font the block's text is set in, whatever its type.
     void setTextFont(const QFont& font);
+    // The padding across, on each side, so the text stays where the display form draws it.
+    void setHorizontalPadding(int padding);
     EnhancedTextField* textField() const { return m_field; }
     // Gives the field the keyboard with the caret at the text nearest `at` (in this view's
     // coordinates): past the end of a line, at its end.
@@ -97,6 +99,7 @@ private:
     QString m_editingText;
     bool m_wasEmptyOnLastChange = false;
     EnhancedTextField* m_field = nullptr;
+    int m_horizontalPadding = horizontalPadding;
     int m_lastHeight = -1;
     bool m_focusWhenShown = false;
 };

@@ -141,7 +141,9 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
 
     m_dropArea = new QWidget;
     m_dropArea->setObjectName(QStringLiteral("lastBlockDropArea"));
-    m_dropArea->setMinimumHeight(100);
+    // Only the drop bar's room at least: the slide's area is as tall as the slide, and a taller
+    // foot would scroll the blocks that fit on the slide, narrowed by the scroll bar.
+    m_dropArea->setMinimumHeight(DropZoneView::barHeight);
     auto* dropColumn = new QVBoxLayout(m_dropArea);
     dropColumn->setContentsMargins(0, 0, 0, 0);
     m_dropZone = new DropZoneView(CanvasLayout{}, true, m_config);

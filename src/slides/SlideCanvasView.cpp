@@ -3,6 +3,7 @@
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
 #include "canvas/BaseCanvasView.h"
+#include "canvas/ContentBlockRules.h"
 #include "director/ContentMasterService.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -10,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "render/SlideLayout.h"
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideToolbar.h"
@@ -83,7 +85,8 @@ SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, S
     m_canvas = new BaseCanvasView(m_toolbar, m_content, configuration(), [this](const CanvasLayout& layout) {
         m_viewModel->setCanvasLayout(slideLayout(layout));
     });
-    connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] { m_content->setCanvasLayout(m_canvas->canvasLayout()); });
+    // The card draws in the very layout the image handle measures its drags by.
+    connect(m_viewModel, &SlideViewModel::canvasLayoutChanged, this, [this] { m_content->setCanvasLayout(m_viewModel->canvasLayout()); });
     // The window's view model knows the block selected here however it came to be (a table or a
     // block just inserted among the ways): an undo step records it as where the person was.
     connect(m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this,
@@ -113,14 +116,14 @@ CanvasConfiguration SlideCanvasView::configuration()
     return CanvasConfiguration::standard();
 }
 
-CanvasLayout SlideCanvasView::slideLayout(const CanvasLayout& reported)
+CanvasLayout SlideCanvasView::slideLayout(const CanvasLayout& room)
 {
-    const double width = reported.availableSize.width();
-    const double height = reported.availableSize.height();
-    const double trailing = width > 600 ? 54 : 0;
-    CanvasLayout layout = reported;
-    layout.availableSize = QSizeF(qMax(width - trailing, 100.0), qMax(height - 46, 100.0));
-    layout.margins = {36, 0, 10, trailing};
+    const QSizeF slide(SlideLayout::referenceWidth, SlideLayout::referenceHeight);
+    CanvasLayout layout = room;
+    // Never below the slide at the least scale, so the area holds all it draws; that size fits
+    // in the least room the frame reports (a hundred points a side).
+    layout.availableSize =
+        slide.scaled(room.availableSize, Qt::KeepAspectRatio).expandedTo(slide * ContentBlockRules::minimumSlideScale);
     return layout;
 }
 

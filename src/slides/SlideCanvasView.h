@@ -42,8 +42,10 @@ public:
     // Generations waiting for the Director.
     int generationsInFlight() const { return m_generations; }
 
-    // The layout the view model gets from the frame's.
-    static CanvasLayout slideLayout(const CanvasLayout& reported);
+    // The layout the slide is drawn in within the frame's room: the largest area of the
+    // slide's proportions there, beside the room's control column, so the blocks wrap as they
+    // do on the slide whatever the room's shape. The card and the view model both take it.
+    static CanvasLayout slideLayout(const CanvasLayout& room);
     static CanvasConfiguration configuration();
 
     // Asks, then announces the deletion of the shown slide.

@@ -22,8 +22,8 @@ TEST_F(DragPreview, ImageSizeFollowsTheCanvasScale)
     EXPECT_DOUBLE_EQ(large.imageHeight(), 400);
     EXPECT_DOUBLE_EQ(large.imageCornerRadius(), 40);
     const ContentBlockDragPreview small(block, layoutOf({600, 400}));
-    EXPECT_DOUBLE_EQ(small.imageHeight(), 160);
-    EXPECT_DOUBLE_EQ(small.imageCornerRadius(), 16);
+    EXPECT_DOUBLE_EQ(small.imageHeight(), 125);
+    EXPECT_DOUBLE_EQ(small.imageCornerRadius(), 12.5);
     EXPECT_EQ(large.heightForWidth(600), 400 + 16 + 8);
 }
 

@@ -57,7 +57,7 @@ TEST(ContentBlockRules, ImageHeightAndRadiusFollowTheCanvasScale)
     const struct {
         QSizeF available;
         double height, radius;
-    } cases[] = {{{960, 540}, 200, 20}, {{600, 338}, 160, 16}, {{1920, 1080}, 400, 40}};
+    } cases[] = {{{960, 540}, 200, 20}, {{600, 338}, 125, 12.5}, {{1920, 1080}, 400, 40}, {{420, 784}, 87.5, 8.75}};
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(ContentBlockRules::imageHeight(block, layoutOf(c.available, 0)), c.height);
         EXPECT_DOUBLE_EQ(ContentBlockRules::imageCornerRadius(block, layoutOf(c.available, 0)), c.radius);
@@ -220,8 +220,8 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
     EXPECT_EQ(viewAt(3)->placeholderText(), std::nullopt) << "a resource image";
     EXPECT_EQ(viewAt(4)->placeholderText(), std::nullopt);
 
-    // 1000 wide: available 926 x 1284, scale 1284 / 1920.
-    const double s = 1284.0 / 1920;
+    // 1000 wide: available 926 x 1284, scale 926 / 1920.
+    const double s = 926.0 / 1920;
     EXPECT_NEAR(viewAt(4)->contentRect().height(), 250 * s + 16, 1);
     const QImage shot = snapshot(host->canvas(), QStringLiteral("canvas-images"));
     ContentBlockView* shown = viewAt(4);

@@ -37,7 +37,7 @@ TEST(ImageContentBlockHandleHeight, FollowsTheCanvasScale)
         double initial, offset, expected;
     } cases[] = {
         {layout(1200, 700), 400, 100, 560},  {layout(1200, 700), 400, -300, 50}, {std::nullopt, 400, 100, 640},
-        {layout(600, 500), 400, 40, 500},    {layout(1920, 1080), 400, 0, 400},  {layout(700, 900), 200, -200, 50},
+        {layout(600, 500), 400, 40, 528},    {layout(1920, 1080), 400, 0, 400},  {layout(700, 900), 200, -200, 50},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(ImageContentBlockHandle::resizedHeight(c.initial, c.offset, c.layout), c.expected)

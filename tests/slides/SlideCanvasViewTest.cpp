@@ -10,12 +10,15 @@
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
 #include "canvas/BaseCanvasView.h"
+#include "canvas/BlockDrawing.h"
+#include "canvas/ContentBlockRules.h"
 #include "canvas/ContentBlockControlButton.h"
 #include "canvas/ContentBlockView.h"
 #include "canvas/CropImageView.h"
 #include "document/ImagePickerService.h"
 #include "document/PackageLimits.h"
 #include "document/PackageRecords.h"
+#include "render/SlideLayout.h"
 #include "slides/ImageBlockToolbar.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
@@ -1098,21 +1101,84 @@ TEST_F(SlideCanvasViewTest, APressThatMovesDragsAndATableCellTakesTheKeys)
     EXPECT_EQ(slide().blocks[1].tableBlock()->cell(1, 1).content, QStringLiteral("bc"));
 }
 
-TEST_F(SlideCanvasViewTest, LayoutHandler)
+// The slide is drawn in the largest area of its proportions in the room, beside the room's
+// control column; a degenerate room still gets the slide at the least scale.
+TEST_F(SlideCanvasViewTest, TheSlideTakesTheLargestAreaOfItsShapeInTheRoom)
 {
     const struct {
-        QSizeF reported;
-        QSizeF stored;
+        QSizeF room;
         double trailing;
+        QSizeF area;
     } cases[] = {
-        {{900, 600}, {846, 554}, 54}, {{600, 600}, {600, 554}, 0}, {{601, 600}, {547, 554}, 54}, {{100, 100}, {100, 100}, 0},
+        {{900, 600}, 54, {900, 506.25}}, // wide: the room's width
+        {{420, 780}, 0, {420, 236.25}},  // a tall narrow column
+        {{1400, 360}, 54, {640, 360}},   // a low strip: the room's height
+        {{100, 100}, 0, {100, 56.25}},   // the least room the frame reports
+        {{40, 20}, 0, {96, 54}},         // smaller yet: the slide at the least scale
     };
     for (const auto& c : cases) {
-        const CanvasLayout stored = SlideCanvasView::slideLayout(CanvasLayout{c.reported, {}});
-        EXPECT_EQ(stored.availableSize, c.stored) << c.reported.width();
-        EXPECT_EQ(stored.margins.trailing, c.trailing);
-        EXPECT_EQ(stored.margins.top, 36);
-        EXPECT_EQ(stored.margins.bottom, 10);
+        SCOPED_TRACE(testing::Message() << c.room.width() << " x " << c.room.height());
+        const CanvasLayout layout = SlideCanvasView::slideLayout(CanvasLayout{c.room, {36, 0, 10, c.trailing}});
+        EXPECT_DOUBLE_EQ(layout.availableSize.width(), c.area.width());
+        EXPECT_DOUBLE_EQ(layout.availableSize.height(), c.area.height());
+        EXPECT_EQ(layout.margins, (CanvasLayout::Margins{36, 0, 10, c.trailing}));
+        // The area holds the slide at the scale it is drawn at.
+        const double s = ContentBlockRules::slideScale(layout);
+        EXPECT_LE(SlideLayout::referenceWidth * s, layout.availableSize.width() + 1e-9);
+        EXPECT_LE(SlideLayout::referenceHeight * s, layout.availableSize.height() + 1e-9);
+    }
+}
+
+// In a room of any shape (a tall narrow column between both panels on a small laptop, a low
+// strip, a wide window) the card's slide keeps the slide's proportions, a title wraps into the
+// lines the slide gives it at that width, and a picture lies wholly within the slide. The image
+// handle measures its drags in the layout the card is drawn in.
+TEST_F(SlideCanvasViewTest, TheCardKeepsTheSlidesShapeInAnyRoom)
+{
+    open({textBlock(BlockType::h1, "Why the smallest teams keep shipping the features their customers love first"),
+          image(QString(), 400)});
+    const Theme& theme = presentationViewModel->presentation().theme;
+    for (const QSize size : {QSize(440, 900), QSize(1400, 500), QSize(1200, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        window->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const std::optional<CanvasLayout>& room = screen->canvas()->canvasLayout();
+            return screen->size() == size && room && content()->card()->canvasLayout() == SlideCanvasView::slideLayout(*room);
+        }));
+        const CanvasLayout layout = *content()->card()->canvasLayout();
+        EXPECT_EQ(model().canvasLayout(), layout);
+
+        // The slide's area is the scroll area less the control column of a wide room.
+        const QScrollArea* area = content()->scrollArea();
+        const double column = ContentBlockRules::controlColumnWidth(layout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs((area->width() - column) / area->height() - 16.0 / 9) < 0.01; }))
+            << area->width() << " x " << area->height();
+
+        // The picture's box lies wholly within the area's view, at the slide's scale.
+        const ContentBlockView* picture = content()->row(slide().blocks[1].id());
+        const QWidget* view = area->viewport();
+        const auto box = [&] {
+            const QRect inner = picture->contentRect().marginsRemoved(
+                ContentBlockRules::contentPadding(SlideCanvasView::configuration(), theme, layout).toMargins());
+            return inner.translated(picture->mapTo(view, QPoint()));
+        };
+        const double height = 400 * ContentBlockRules::slideScale(layout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->rect().contains(box()) && std::abs(box().height() - height) <= 1; }))
+            << box().width() << " x " << box().height() << " at " << box().x() << ", " << box().y() << " in " << view->width()
+            << " x " << view->height();
+
+        // The title breaks into the slide's lines, counted in lines of its font.
+        const SlideLayout rendered(slide(), theme, ContentBlockRules::slideScale(layout), SlideImageSource());
+        const int slideLines = std::get<SlideLayout::Text>(rendered.blocks[0].content).layout->lineCount();
+        const QWidget* display =
+            content()->row(slide().blocks[0].id())->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
+        ASSERT_TRUE(display);
+        const auto canvasLines = [&] {
+            const double line = BlockDrawing::textHeight(QStringLiteral("A"), display->font(), 1e6);
+            return int(std::lround((display->height() - 16) / line));
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return canvasLines() == slideLines; }))
+            << canvasLines() << " lines on the canvas, " << slideLines << " on the slide";
     }
 }
 
