@@ -560,9 +560,10 @@ TEST_F(Sheet, OnALowScreenTheMiddleScrollsBetweenTheToolbarAndTheSwitcher)
             SCOPED_TRACE(int(chosen.mode));
             QTest::mouseClick(sheet->switcher()->item(chosen.mode), Qt::LeftButton);
             ASSERT_EQ(sheet->selectedSwitcherMode(), chosen.mode);
-            if (chosen.row)
+            if (chosen.row) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return bool(test::wholeInView(chosen.row)); }, 2000))
                     << test::wholeInView(chosen.row).message();
+            }
             buttonsWhole();
         }
         // By the keys: Rotate chosen with Space, then Tab all the way round.

@@ -295,8 +295,9 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
             EXPECT_EQ(image->size(), QSize(64, 48));
         } else {
             EXPECT_FALSE(image);
-            if (!outrun)
+            if (!outrun) {
                 EXPECT_EQ(int(why), int(c.reason));
+            }
         }
         // Within the time a request may take, with room for starting the decoder on a busy machine.
         EXPECT_LT(took, wallTime + test::patient(3000));
