@@ -21,6 +21,40 @@
 using namespace ovrin;
 using namespace ovrin::test;
 
+namespace {
+
+// A photo of one colour, as a camera's JPEG.
+QByteArray jpegOf(QSize size, QColor colour)
+{
+    QImage photo(size, QImage::Format_RGB32);
+    photo.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    photo.save(&buffer, "jpeg");
+    return bytes;
+}
+
+// Pictures in the images folder, each on a page of its own drawn `height` points high, whose files
+// (named by `pattern` and their number) hold `bytes`: a picture, or the stand-in decoder's word
+// for what it does.
+struct PicturePages {
+    QStringList files;
+    QList<Slide> pages;
+};
+PicturePages picturePages(const QString& pattern, const QByteArray& bytes, int count, double height = 100)
+{
+    PicturePages made;
+    for (int i = 0; i < count; ++i) {
+        made.files << ImagePickerService::tempImagesDirectory() + QLatin1Char('/') + pattern.arg(i);
+        writeAll(made.files.last(), bytes);
+        made.pages << slideOf({imageBlock(made.files.last(), height)});
+    }
+    return made;
+}
+
+} // namespace
+
 TEST(PDFPictures, APictureIsDecodedForTheLargestPlaceItIsDrawnAtAndNoLarger)
 {
     const struct {
@@ -47,20 +81,10 @@ TEST(PDFPictures, PicturesAreDecodedAFewPagesAheadAndLetGoAfterTheirLastPage)
     ScopedAppPaths paths;
     // Thirty pages, each with a photo of its own that is decoded at 1313 x 875; the first
     // page's photo comes back on the last page.
-    QImage photo(3000, 2000, QImage::Format_RGB32);
-    photo.fill(QColor(90, 140, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "jpeg"));
+    const QByteArray bytes = jpegOf(QSize(3000, 2000), QColor(90, 140, 200));
+    ASSERT_FALSE(bytes.isEmpty());
     constexpr int pageCount = 30;
-    QList<Slide> pages;
-    QStringList files;
-    for (int i = 0; i < pageCount; ++i) {
-        files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo-%1.jpeg").arg(i);
-        writeAll(files.last(), bytes);
-        pages << slideOf({imageBlock(files[i], 420)});
-    }
+    auto [files, pages] = picturePages(QStringLiteral("photo-%1.jpeg"), bytes, pageCount, 420);
     pages.last().blocks.append(imageBlock(files.first(), 200));
     Theme theme = Theme::defaultTheme();
     theme.contentMargins = 110;
@@ -127,25 +151,15 @@ TEST(PDFPictures, ThePageDrawsAStandInForAPictureEncodedWhereItWasDecoded)
 TEST(PDFPictures, StandInsForEveryPageArePreparedWhileTheFirstPageIsDrawn)
 {
     ScopedAppPaths paths;
-    QImage photo(1200, 800, QImage::Format_RGB32);
-    photo.fill(QColor(90, 140, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "jpeg"));
+    const QByteArray bytes = jpegOf(QSize(1200, 800), QColor(90, 140, 200));
+    ASSERT_FALSE(bytes.isEmpty());
     Theme theme = Theme::defaultTheme();
     theme.contentMargins = 110;
     // Each drawn 420 points high in a box of the column's width: room for a few of them ahead.
     const qint64 boxBytes = qint64(std::ceil(SlideLayout::columnWidth(theme) * PDFPictures::pixelsPerUnit))
                           * qint64(std::ceil(420 * PDFPictures::pixelsPerUnit)) * 4;
     const int pageCount = int(PDFPictures::aheadBytes / boxBytes) + 4;
-    QList<Slide> pages;
-    QStringList files;
-    for (int i = 0; i < pageCount; ++i) {
-        files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo-%1.jpeg").arg(i);
-        writeAll(files.last(), bytes);
-        pages << slideOf({imageBlock(files[i], 420)});
-    }
+    const auto [files, pages] = picturePages(QStringLiteral("photo-%1.jpeg"), bytes, pageCount, 420);
 
     PDFPictures pictures(pages, theme);
     pictures.startPage(0);
@@ -176,23 +190,14 @@ TEST(PDFPictures, AreDecodedSideBySideOnAsManyDecodersAsAllowedAtTheSizeTheyAreD
     const int most = decoders.most();
     ASSERT_EQ(most, PictureDecoders::mostCount());
 
-    QImage photo(600, 400, QImage::Format_RGB32);
-    photo.fill(QColor(200, 120, 60));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(photo.save(&buffer, "jpeg"));
+    const QByteArray bytes = jpegOf(QSize(600, 400), QColor(200, 120, 60));
+    ASSERT_FALSE(bytes.isEmpty());
     // More pictures than decoders, each on a page of its own, drawn 100 points high: 150 x 100
     // points, 312.5 x 208.3 pixels at the page's resolution.
     const int count = most + 2;
-    QList<Slide> pages;
-    QStringList files;
-    for (int i = 0; i < count; ++i) {
-        files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/held-%1.jpeg").arg(i);
-        writeAll(files.last(), bytes);
-        QFile(files.last()).setPermissions(QFile(files.last()).permissions() | QFileDevice::ExeOther);
-        pages << slideOf({imageBlock(files[i], 100)});
-    }
+    const auto [files, pages] = picturePages(QStringLiteral("held-%1.jpeg"), bytes, count);
+    for (const QString& file : files)
+        QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::ExeOther);
     const auto release = [&files] {
         for (const QString& file : std::as_const(files))
             QFile(file).setPermissions(QFile(file).permissions() & ~QFileDevice::ExeOther);
@@ -225,23 +230,6 @@ TEST(PDFPictures, AreDecodedSideBySideOnAsManyDecodersAsAllowedAtTheSizeTheyAreD
         << decoders.processIds().size() << " decoders still run after the export";
 }
 
-// Pictures in the images folder, each on a page of its own drawn 100 points high, whose files hold
-// `bytes` (the stand-in decoder's word for what it does).
-struct StandInPages {
-    QStringList files;
-    QList<Slide> pages;
-};
-StandInPages standInPages(const QString& name, const QByteArray& bytes, int count)
-{
-    StandInPages made;
-    for (int i = 0; i < count; ++i) {
-        made.files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/%1-%2.png").arg(name).arg(i);
-        writeAll(made.files.last(), bytes);
-        made.pages << slideOf({imageBlock(made.files.last(), 100)});
-    }
-    return made;
-}
-
 // Pictures that say they are small (64 x 64, a few KiB to decode) and whose decodes take memory
 // without end: each decoder holds no more than its footprint and the room its decode took, so
 // that all of them together hold no more than the export's bound, whatever the pictures declare.
@@ -256,7 +244,7 @@ TEST(PDFPictures, AnExportsDecodersHoldNoMoreThanTheirRoomWhateverItsPicturesDo)
     const auto restore = qScopeGuard([&] { decoders.reset(); });
     decoders.resetPeak();
     const int most = decoders.most();
-    const StandInPages swelling = standInPages(QStringLiteral("swell"), "swell", most + 2);
+    const PicturePages swelling = picturePages(QStringLiteral("swell-%1.png"), "swell", most + 2);
     Theme theme = Theme::defaultTheme();
     theme.contentMargins = 110;
     {
@@ -287,7 +275,7 @@ TEST(PDFPictures, ACancelEndsTheExportsDecodesAtTheDecodersAndInTheirQueue)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(photo.save(&buffer, "png"));
-    const StandInPages held = standInPages(QStringLiteral("held"), bytes, most + 3);
+    const PicturePages held = picturePages(QStringLiteral("held-%1.png"), bytes, most + 3);
     for (const QString& file : held.files)
         QFile(file).setPermissions(QFile(file).permissions() | QFileDevice::ExeOther);
     const auto release = qScopeGuard([&held] {
