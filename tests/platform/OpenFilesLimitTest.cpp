@@ -38,6 +38,11 @@ TEST(OpenFilesLimit, TheSoftLimitIsRaisedToTheHardOne)
 // the work's own failure is the program's to say. In a process of its own.
 TEST(OpenFilesLimit, AWorkerStartedAtTheLimitLeavesTheProcessRunning)
 {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers check an object's type through a pipe of their own: with no descriptor left
+    // they report every virtual call as made on no object.
+    GTEST_SKIP() << "the sanitizers need descriptors of their own";
+#endif
     if (!test::inOwnProcess())
         return;
     QTemporaryDir folder;
