@@ -53,6 +53,7 @@
 
 #include <qcorofuture.h>
 #include <qcorosignal.h>
+#include <qcorotimer.h>
 
 #include <csignal>
 #include <cstdio>
@@ -496,7 +497,7 @@ TEST_F(QuittingTest, DontSaveIsFinal)
             asked.append(alert);
             for (const QPointer<QTimer>& timer : std::as_const(timers))
                 if (timer)
-                    co_await qCoro(timer.data(), &QTimer::timeout);
+                    co_await timer.data();
             co_return 1;
         }
         QList<QPointer<QTimer>> timers;

@@ -56,9 +56,10 @@ QStringList outsideTests;
 // Printed as always; a fault also fails the running test, or the run when no test runs.
 void judgeMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    // The offscreen platform has no window manager to hand a window's size limits to, and says so
-    // of itself at each change of them; the desktop's platforms take them.
-    if (text == QLatin1String("This plugin does not support propagateSizeHints()")
+    // The offscreen platform has no window manager to hand a window's size limits or its raising
+    // to, and says so of itself each time; the desktop's platforms take them.
+    if ((text == QLatin1String("This plugin does not support propagateSizeHints()")
+         || text == QLatin1String("This plugin does not support raise()"))
         && QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     printing(type, context, text);
