@@ -17,10 +17,11 @@ class PresentationViewModel;
 class SlideViewModel;
 
 // The editor of a focused text block on the canvas: one EnhancedTextField padded across as
-// the block's display form is (24 until told) and 8 down, with the canvas's typing rules (TextEditingRules). Every user edit goes
-// through SlideViewModel on a copy of the slide written back through the binding. Text that
-// arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
-// it records no undo step and keeps the redo history. A block added or removed by a key
+// the block's display form is (24 until told) and 8 down, with the canvas's typing rules
+// (TextEditingRules). Every user edit goes through SlideViewModel on a copy of the slide
+// written back through the binding. Text that arrives because the block changed elsewhere
+// (undo, redo) is shown, never written back, so it records no undo step and keeps the redo
+// history. A block added or removed by a key
 // press changes the slide on the next turn of the event loop, after the key's handler.
 // Escape hands the keyboard back to the block, still focused. The field is no stop of Tab: the
 // block is, and Return or a click enters the field.

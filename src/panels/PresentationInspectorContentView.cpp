@@ -239,10 +239,11 @@ void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView
         [this](const QUuid& slideId) {
             auto* thumbnail = new SlidePreviewView(m_viewModel);
             thumbnail->setOnTap([this, slideId] {
-                m_viewModel.selectSlide(slideId);
                 // A click on the slide that was selected already (the wheel may have left it under
                 // the card) brings it into view as a click on another slide does.
-                if (m_viewModel.selectedSlide().id == slideId)
+                const bool alreadySelected = m_viewModel.selectedSlide().id == slideId;
+                m_viewModel.selectSlide(slideId);
+                if (alreadySelected)
                     revealSelected();
             });
             thumbnail->setOnOverflowChange([this, slideId](bool overflows) { recordSlideOverflow(slideId, overflows); });
