@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <algorithm>
 #include <optional>
@@ -75,6 +76,7 @@ void Journey::SetUp()
     QDir().mkpath(documents());
 
     QDir(shotsFolder()).removeRecursively();
+    setAutosaveInterval(-1);
     moveToScreen(GetParam());
     ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
 
@@ -248,6 +250,12 @@ QString Journey::accessCodeFor(const QString& email)
         },
         QStringLiteral("an access code sent to %1").arg(email));
     return code;
+}
+
+void Journey::setAutosaveInterval(int seconds)
+{
+    QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), seconds);
 }
 
 void Journey::signInEarlier(const QString& email, const QString& name)
@@ -847,8 +855,9 @@ Accessible Journey::keyTo(const QString& key, const QString& name, const QString
         const Accessible before = now;
         m_desktop->key(key);
         // A loaded machine moves the keys late: the next press waits for this one's move, or
-        // it could carry them past the control looked for. A press that moves nothing is let be.
-        for (Deadline deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
+        // it could carry them past the control looked for. A press that moves nothing is let be,
+        // once it has had as long as a late move may take.
+        for (Deadline deadline{std::chrono::seconds(10)}; !deadline.hasExpired(); idle(100)) {
             now = focusedControl(window);
             if (!now.isNull() && !now.isSameAs(before))
                 break;
@@ -1321,7 +1330,11 @@ QString Journey::whatIsSeen()
 {
     QString seen;
     seen += QStringLiteral("\n  windows: ") + m_desktop->windowTitles().join(QStringLiteral(" | "));
-    seen += QStringLiteral("\n  in front: ") + m_desktop->activeWindowTitle();
+    const QString front = m_desktop->activeWindowTitle();
+    seen += QStringLiteral("\n  in front: ") + front;
+    const Accessible keys = focusedControl(front);
+    seen += QStringLiteral("\n  the keys on: ")
+        + (keys.isNull() ? QStringLiteral("no control") : QStringLiteral("the %1 \"%2\"").arg(keys.role, keys.name));
     const QStringList texts = screen().visibleTexts();
     seen += QStringLiteral("\n  on the screen: ") + texts.mid(0, 60).join(QStringLiteral("; "));
     seen += QStringLiteral("\n  screenshot: ") + m_desktop->screenshot(QStringLiteral("seen-%1").arg(++m_shots));

@@ -82,6 +82,10 @@ protected:
     void restartBackend();
     // The access code it issued last for the address; waits for it.
     QString accessCodeFor(const QString& email);
+    // The editor preferences' autosave interval in seconds; -1 turns it off. Every journey starts
+    // with it off: an autosave coming between an edit and a look at the window would take away
+    // the "*" the look waits for. A journey about the autosave sets its own interval.
+    static void setAutosaveInterval(int seconds);
     // A user signed in earlier: a token the stand-in issued, stored in the keyring, and the
     // first-launch animation seen.
     void signInEarlier(const QString& email = QStringLiteral("speaker@example.com"),

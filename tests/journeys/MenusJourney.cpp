@@ -1,6 +1,5 @@
 #include "Journey.h"
 
-#include <QSettings>
 
 namespace ovrin::journeys {
 
@@ -179,11 +178,6 @@ TEST_P(MenusJourney, DraftingHidesInsertAndPlayFromItsOwnEditorsBarAlone)
 TEST_P(MenusJourney, CloseWindowByItsKeys)
 {
     signInEarlier();
-    {
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
-    }
     const QString editor = QStringLiteral("Closing Talk");
     const QString path = openSamplePresentation(editor);
     const QString question = QStringLiteral("Do you want to save the changes?");

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 
 #include <sys/xattr.h>
 
@@ -102,11 +101,7 @@ protected:
     QString openForAutosave(const QString& title, Arc arc = Arc::sample)
     {
         signInEarlier();
-        {
-            QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                               QSettings::IniFormat);
-            settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), 2);
-        }
+        setAutosaveInterval(2);
         m_window = title;
         const QString path = openSamplePresentation(title, arc);
         enterSlidesMode(title);
@@ -234,11 +229,6 @@ class CopiedFileJourney : public Journey {};
 TEST_P(CopiedFileJourney, AFileAndItsCopyAreTwoDocuments)
 {
     signInEarlier();
-    {
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
-    }
     const auto bytesOf = [](const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,7 +1,6 @@
 #include "Journey.h"
 
 #include <QFile>
-#include <QSettings>
 
 namespace ovrin::journeys {
 
@@ -11,14 +10,6 @@ protected:
     const QString title = QStringLiteral("Held Talk");
     const QString edited = title + QLatin1Char('*');
     const QString question = QStringLiteral("Do you want to save the changes?");
-
-    // Only the person saves: an autosave would leave nothing to ask about.
-    static void turnAutosaveOff()
-    {
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
-    }
 
     // Windows by their X ids: the question and the launcher share the title "Ovrin".
     static QString activeWindow() { return readCommand({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed(); }
@@ -35,11 +26,11 @@ protected:
             .section(QLatin1Char('\n'), 0, 0);
     }
 
-    // Opens the sample presentation and edits it, with the autosave off.
+    // Opens the sample presentation and edits it; only the person saves (the autosave is off),
+    // so the edit is left to ask about.
     QString openEdited()
     {
         signInEarlier();
-        turnAutosaveOff();
         const QString path = openSamplePresentation(title);
         addHookSection(title);
         return path;

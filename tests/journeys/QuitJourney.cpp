@@ -1,7 +1,6 @@
 #include "Journey.h"
 
 #include <QFile>
-#include <QSettings>
 #include <QThread>
 
 #include <csignal>
@@ -13,19 +12,6 @@ namespace ovrin::journeys {
 class QuitJourney : public Journey {};
 
 namespace {
-
-// The editor preferences' autosave interval in seconds; -1 turns it off: only the user saves.
-void setAutosaveInterval(int seconds)
-{
-    QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), seconds);
-}
-
-void turnAutosaveOff()
-{
-    setAutosaveInterval(-1);
-}
 
 QByteArray bytesOf(const QString& path)
 {
@@ -40,7 +26,6 @@ QByteArray bytesOf(const QString& path)
 TEST_P(QuitJourney, QuitWithUnsavedChangesAsksAndSavesAll)
 {
     signInEarlier();
-    turnAutosaveOff();
     const QString path = openSamplePresentation(QStringLiteral("Quit Talk"));
     const QString window = QStringLiteral("Quit Talk");
     enterSlidesMode(window);
@@ -222,7 +207,6 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
 TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
 {
     signInEarlier();
-    turnAutosaveOff();
     const QString alpha = documents() + QStringLiteral("/Alpha.ovrn");
     const QString beta = documents() + QStringLiteral("/Beta.ovrn");
     writeSamplePresentation(alpha, QStringLiteral("Alpha"));
@@ -312,7 +296,6 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
 TEST_P(QuitJourney, ASecondSignalEndsAQuitThatAsks)
 {
     signInEarlier();
-    turnAutosaveOff();
     const QString path = openSamplePresentation(QStringLiteral("Signal Talk"));
     addHookSection(QStringLiteral("Signal Talk"));
     const QByteArray before = bytesOf(path);
@@ -365,7 +348,6 @@ class HandOverWhileQuittingJourney : public Journey {};
 TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
 {
     signInEarlier();
-    turnAutosaveOff();
     openSamplePresentation(QStringLiteral("Edited"));
     addHookSection(QStringLiteral("Edited"));
     const QString question = QStringLiteral("Do you want to save changes before quitting?");

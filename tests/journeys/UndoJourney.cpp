@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QSettings>
 
 #include <algorithm>
 #include <functional>
@@ -56,14 +55,6 @@ protected:
     }
 
     bool programEnded() { return !programRunning(); }
-
-    // The editor preferences' autosave interval in seconds; -1 turns it off.
-    static void setAutosaveInterval(int seconds)
-    {
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), seconds);
-    }
 
     // A small picture to choose in Select Image.
     QString pictureFile()
@@ -413,7 +404,6 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
 TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
 {
     signInEarlier();
-    setAutosaveInterval(-1);
     const QString window = QStringLiteral("One Step Each");
     openSamplePresentation(window);
     enterSlidesMode(window);
@@ -460,7 +450,6 @@ TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
 TEST_P(UndoJourney, InsertImageUndoneLeavesNothingToSaveAndTheQuitAsksNothing)
 {
     signInEarlier();
-    setAutosaveInterval(-1);
     const QString window = QStringLiteral("Picture Undo");
     openSamplePresentation(window);
     enterSlidesMode(window);
