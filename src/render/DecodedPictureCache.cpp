@@ -41,14 +41,13 @@ const int roomMiB = int(ImageDecoder::maximumDecodingBytes() >> 20);
 
 // What decoding the picture at `decodedSize` holds at its most, in MiB, as its decoder tells from
 // its header: a photo shown small takes little, a progressive JPEG its coefficients whole.
-int roomFor(const QString& path, const SlideImageSource::DecodedSize& decodedSize)
+int roomForPicture(const QString& path, const SlideImageSource::DecodedSize& decodedSize)
 {
     const std::optional<QSize> own = SlideImageSource::ownSize(path);
     if (!own || !path.startsWith(u'/'))
         return 1;
     const QSize size = decodedSize ? decodedSize(*own).boundedTo(*own) : *own;
-    const qint64 bytes = ImageDecoder::decodingBytesOfFile(path, size).value_or(0);
-    return int(std::clamp<qint64>((bytes + (1 << 20) - 1) >> 20, 1, roomMiB));
+    return DecodedPictureCache::roomFor(ImageDecoder::decodingBytesOfFile(path, size).value_or(0));
 }
 
 // What the decodes hold at once while they read and scale, in MiB: a reader holds a large picture
@@ -163,6 +162,12 @@ std::optional<DecodedPictureCache::Picture> DecodedPictureCache::kept(const QStr
     return std::nullopt;
 }
 
+int DecodedPictureCache::roomFor(qint64 bytes)
+{
+    const qint64 held = std::clamp<qint64>(bytes, 0, qint64(roomMiB) << 20);
+    return int(std::max<qint64>((held + (1 << 20) - 1) >> 20, 1));
+}
+
 std::optional<DecodedPictureCache::Picture> DecodedPictureCache::loadInTurn(const QString& path,
                                                                            const SlideImageSource::DecodedSize& decodedSize,
                                                                            const std::function<bool()>& wanted,
@@ -174,7 +179,7 @@ std::optional<DecodedPictureCache::Picture> DecodedPictureCache::loadInTurn(cons
     const ImageDecoder::Cancellation cancellation(stop);
     // Its header is read with no room of its own: its decoder holds no more than its work.
     std::optional<ImageDecoder::Holding> held(std::in_place, 0);
-    const int taken = roomFor(path, decodedSize);
+    const int taken = roomForPicture(path, decodedSize);
     // Waits for its room, unless it stops being wanted meanwhile.
     if (!Room::shared().take(taken, givesWay, unwanted, stop))
         return std::nullopt;

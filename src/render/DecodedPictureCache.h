@@ -49,6 +49,10 @@ public:
     // What tells decoded pictures apart: the path and the stepped size. Asks the disk nothing: a
     // file of the images folder is written once under a new name and never changes its bytes.
     static QString keyFor(const QString& path, const QSize& pixels);
+    // The room in MiB, rounded up, that a decode holding `bytes` at its most takes of the room
+    // decodes share: 1 at least, and the whole room for what weighs more (a decoder's answer may
+    // be any number).
+    static int roomFor(qint64 bytes);
 
     // The kept picture of `key`, else none.
     std::optional<Picture> kept(const QString& key);

@@ -1,4 +1,5 @@
 #include "document/ImagePickerService.h"
+#include "pictures/ImageDecoder.h"
 #include "pictures/PictureDecoders.h"
 #include "render/DecodedPictureCache.h"
 #include "render/ShownPictures.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,24 @@ TEST(DecodedPictureSizes, AreRoundedUpToSteps)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DecodedPictureCache::stepped(c.shown), c.decoded) << c.shown.width() << "x" << c.shown.height();
+}
+
+// A decode takes its weight of the shared room in whole MiB: at least one, at most the whole room,
+// whatever number its decoder answers.
+TEST(DecodedPictureSizes, ADecodeTakesItsWeightOfTheRoomInWholeMiB)
+{
+    const int whole = DecodedPictureCache::roomFor(std::numeric_limits<qint64>::max());
+    EXPECT_EQ(whole, int(ImageDecoder::maximumDecodingBytes() >> 20));
+    const struct {
+        qint64 bytes;
+        int mib;
+    } cases[] = {
+        {0, 1}, {1, 1}, {1 << 20, 1}, {(1 << 20) + 1, 2}, {qint64(5) << 20, 5}, {-1, 1},
+        {std::numeric_limits<qint64>::min(), 1}, {(qint64(whole) << 20) + 1, whole},
+        {std::numeric_limits<qint64>::max() - 1, whole},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodedPictureCache::roomFor(c.bytes), c.mib) << c.bytes;
 }
 
 // Large pictures shown small are kept only at the size they are shown; past the budget the least
