@@ -21,8 +21,8 @@ class SlideViewModel;
 // (TextEditingRules). Every user edit goes through SlideViewModel on a copy of the slide
 // written back through the binding. Text that arrives because the block changed elsewhere
 // (undo, redo) is shown, never written back, so it records no undo step and keeps the redo
-// history. A block added or removed by a key
-// press changes the slide on the next turn of the event loop, after the key's handler.
+// history. A block added or removed by a key press changes the slide on the next turn of the
+// event loop, after the key's handler.
 // Escape hands the keyboard back to the block, still focused. The field is no stop of Tab: the
 // block is, and Return or a click enters the field.
 class TextContentBlockEditingView : public QWidget {
